@@ -1,0 +1,151 @@
+// The game kit: one window with a 320 x 240 software back screen shown doubled,
+// images, text, sounds, keys, random numbers and the error box.
+//
+// All strings passed in are cp932 (the programs' own encoding); the kit converts
+// them at its edges. Image and sound handles are ints; -1 stands for a failed
+// load. Deleting, stopping or playing -1, a deleted handle, or any handle after
+// Shutdown() does nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kit {
+
+// ---- Settings, made before Init() -------------------------------------------
+
+void SetWindowTitle(const char* title);
+void SetWindowScale(double x, double y);  // y < 0: same as x
+void SetScreenMode(int width, int height, int bitsPerPixel, int refreshRate);
+void SetWindowed(bool windowed);
+void SetCloseBoxOnly(bool closeBoxOnly);  // caption and close box; no minimise, maximise or sizing
+void SetMouseVisible(bool visible);
+void SetRunWhenInactive(bool run);
+void SetRandomSeed(uint32_t seed);
+
+// ---- Life cycle --------------------------------------------------------------
+
+// Opens the window (or, in test mode, only the in-memory screen). 0 or -1.
+int Init();
+// Frees every image and sound and closes the window. Safe to call twice.
+void Shutdown();
+// Handles pending window events and channel messages; the window hook runs
+// here. Non-zero once the window has been closed.
+int ProcessMessages();
+// Presents the back screen and waits for the next frame (vertical blank or the
+// kit's own 60 Hz pacing).
+void Flip();
+
+// ---- Window hook and the copy-data message -------------------------------
+
+constexpr uint32_t kCopyDataMessage = 0x4A;
+
+// What lParam points to for kCopyDataMessage. lpData may be null.
+struct CopyData {
+    uint64_t dwData;
+    uint32_t cbData;
+    const void* lpData;
+};
+
+using WindowHandle = intptr_t;  // 0 = none
+// Sees every message of the main window before the kit handles it; the result
+// is ignored.
+using WindowHook = int64_t (*)(WindowHandle window, uint32_t message, uint64_t wParam, intptr_t lParam);
+void SetWindowHook(WindowHook hook);
+WindowHandle MainWindow();
+
+// ---- Colours -----------------------------------------------------------------
+
+// 0x00RRGGBB; usable before Init().
+int MakeColor(int red, int green, int blue);
+
+// ---- Images ------------------------------------------------------------------
+
+constexpr int kBackScreen = -2;  // draw target: the back screen
+
+int LoadImage(const char* path);  // -1 on failure
+// Cuts the file into count tiles of tileWidth x tileHeight, xCount across and
+// yCount down, left to right then top to bottom, into handles[0..count-1].
+// 0 on success, -1 on failure (handles then untouched).
+int LoadTiledImage(const char* path, int count, int xCount, int yCount, int tileWidth, int tileHeight,
+                   int* handles);
+int MakeImage(int width, int height, bool withAlpha);  // cleared to black (transparent with alpha)
+int GetImageSize(int handle, int* width, int* height);  // 0 or -1
+int SetDrawTarget(int handle);  // an image made by MakeImage, or kBackScreen
+// Top-left at (x, y). transparent: blend by the image's alpha; else copy.
+int DrawImage(int x, int y, int handle, bool transparent);
+// Nearest-neighbour into [x1, x2) x [y1, y2).
+int DrawImageStretched(int x1, int y1, int x2, int y2, int handle, bool transparent);
+// From (x1, y1) to (x2, y2), the end point excluded. A horizontal line of
+// thickness t covers rows y - t/2 to y - t/2 + t - 1; a vertical one the same
+// columns around x.
+int DrawLine(int x1, int y1, int x2, int y2, int color, int thickness);
+// Multiplies each channel of later image draws by value / 255.
+int SetDrawBrightness(int red, int green, int blue);
+int DeleteImage(int handle);
+
+// ---- Text (cp932) ------------------------------------------------------------
+
+void SetFontSize(int size);
+void SetFontThickness(int thickness);
+void SetFontSpacing(int spacing);  // pixels added between characters (may be negative)
+int SetFontFace(const char* face);  // 0, or -1 when no face with Japanese glyphs is found
+// The text's top-left at (x, y). Invalid or cut cp932 bytes draw a replacement.
+int DrawText(int x, int y, const char* text, int color);
+// Width in pixels of the first length bytes, as DrawText would draw them.
+int TextWidth(const char* text, int length);
+
+// ---- Sound -------------------------------------------------------------------
+
+enum class PlayMode { Background, Loop };
+
+int LoadSound(const char* path, int buffers);  // -1 on failure
+int PlaySound(int handle, PlayMode mode);      // from the start
+int StopSound(int handle);
+int DeleteSound(int handle);
+
+// ---- Input, random numbers, messages ------------------------------------
+
+// Fills 256 entries in DirectInput key numbering: 1 = down.
+void GetKeyTable(uint8_t keys[256]);
+bool IsWindowActive();
+int Random(int max);  // 0 to max, both included
+// A modal error box owned by the main window; the text also goes to standard
+// error as one UTF-8 line.
+void ShowErrorBox(const char* title, const char* text);
+
+// ---- Test mode ---------------------------------------------------------------
+// Called before Init(): no window, no audio device. The caller steps frames,
+// sets the key table, and reads the back screen and what was played.
+namespace test {
+
+void EnableTestMode();
+bool InTestMode();
+
+void SetKeys(const uint8_t keys[256]);
+void SetActive(bool active);
+// Makes the next ProcessMessages() report the window as closed.
+void RequestClose();
+// Delivered to the window hook by the next ProcessMessages(), in order.
+void QueueMessage(uint32_t message, uint64_t wParam, uint64_t dwData, const std::vector<uint8_t>& payload,
+                  bool nullPayload);
+
+const uint32_t* BackScreen();  // 320 x 240, 0x00RRGGBB, row by row
+uint32_t Pixel(int x, int y);
+bool WriteBackScreenPng(const std::string& path);
+void ClearBackScreen(uint32_t color);
+
+struct SoundEvent {
+    enum Kind { Play, Stop, Delete } kind;
+    std::string path;  // the file the handle was loaded from
+    PlayMode mode;
+};
+const std::vector<SoundEvent>& SoundLog();
+void ClearSoundLog();
+
+const std::vector<std::string>& ErrorBoxes();  // texts, UTF-8
+int LiveImageCount();                           // images not yet deleted
+
+}  // namespace test
+}  // namespace kit
