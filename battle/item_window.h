@@ -1,0 +1,10 @@
+// The item window: a menu the item command opens and nothing fills. Shown, it
+// is an empty frame; up and down do nothing and Z closes it.
+#pragma once
+
+#include "battle/menu_window.h"
+
+class CItemWindow : public CMenuWindow {
+public:
+    CItemWindow() = default;
+};
