@@ -33,4 +33,7 @@ public:
     uint32_t counter = 0;
     ACTION_PARAM_ST actionParam{};
     CNumberAnimation* number;
+
+private:
+    void Strike();  // the blow at the height of an attack
 };

@@ -48,4 +48,7 @@ public:
     int32_t homeX = 0;
     int32_t homeY = 0;
     CNumberAnimation* number;
+
+private:
+    void Strike();  // the blow at the height of an attack
 };
