@@ -1,0 +1,62 @@
+// Monochrome glyphs of one face (FreeType), found by family name through
+// fontconfig with the kit's aliases for the Japanese gothic the programs name.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace kit::detail {
+
+struct Glyph {
+    int width = 0;
+    int rows = 0;
+    int left = 0;     // from the pen position to the bitmap's left column
+    int top = 0;      // from the baseline up to the bitmap's top row
+    int advance = 0;  // whole pixels to the next pen position
+    std::vector<uint8_t> bits;  // rows x width, 1 = ink
+
+    bool Ink(int x, int y) const { return bits[static_cast<size_t>(y) * width + x] != 0; }
+};
+
+class FontEngine {
+public:
+    static FontEngine& Get();
+    ~FontEngine();
+    FontEngine(const FontEngine&) = delete;
+    FontEngine& operator=(const FontEngine&) = delete;
+
+    // Switches to the face that fontconfig gives for the family (UTF-8). The
+    // face must have Japanese glyphs; otherwise the current face stays and
+    // error says why.
+    bool Select(const std::string& familyUtf8, std::string& error);
+    bool HasFace() const { return face_ != nullptr; }
+    const std::string& FacePath() const { return facePath_; }
+
+    // size: the em height in pixels.
+    int Ascender(int size);
+    const Glyph& GlyphOf(int size, char32_t codePoint);
+    // What invalid text is drawn as.
+    char32_t Replacement() const { return replacement_; }
+
+private:
+    FontEngine();
+    struct SizeCache {
+        int ascender = 0;
+        std::unordered_map<char32_t, Glyph> glyphs;
+    };
+    SizeCache& Cache(int size);
+    bool SetSize(int size);
+
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    void* face_ = nullptr;  // FT_Face; FreeType types stay in font.cpp
+    std::string facePath_;
+    char32_t replacement_ = U'?';
+    std::map<int, SizeCache> caches_;
+};
+
+}  // namespace kit::detail

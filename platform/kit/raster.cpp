@@ -1,0 +1,131 @@
+#include "platform/kit/raster.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace kit::detail {
+namespace {
+
+uint32_t Channel(uint32_t pixel, int shift) { return (pixel >> shift) & 0xFFu; }
+
+uint32_t Pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return (a << 24) | (r << 16) | (g << 8) | b; }
+
+uint32_t SourceAlpha(const Image& src, uint32_t pixel) {
+    return src.kind == PixelKind::Alpha ? Channel(pixel, 24) : 255u;
+}
+
+uint32_t Tint(uint32_t pixel, Brightness bright) {
+    uint32_t r = Channel(pixel, 16) * static_cast<uint32_t>(bright.red) / 255u;
+    uint32_t g = Channel(pixel, 8) * static_cast<uint32_t>(bright.green) / 255u;
+    uint32_t b = Channel(pixel, 0) * static_cast<uint32_t>(bright.blue) / 255u;
+    return Pack(0, r, g, b);
+}
+
+// Stores an opaque colour (rgb in the low 24 bits) in the destination's form.
+uint32_t AsOpaque(const Image& dst, uint32_t rgb) {
+    rgb &= 0xFFFFFFu;
+    return dst.kind == PixelKind::Screen ? rgb : (0xFF000000u | rgb);
+}
+
+uint32_t Mix(uint32_t s, uint32_t d, uint32_t a) { return (s * a + d * (255u - a) + 127u) / 255u; }
+
+// rgb: the tinted source colour; alpha: its coverage 0..255.
+void Put(Image& dst, uint32_t& out, uint32_t rgb, uint32_t alpha, bool blend) {
+    if (!blend) {
+        out = dst.kind == PixelKind::Alpha ? ((alpha << 24) | rgb) : AsOpaque(dst, rgb);
+        return;
+    }
+    if (alpha == 0) return;
+    if (alpha == 255) {
+        out = AsOpaque(dst, rgb);
+        return;
+    }
+    uint32_t r = Channel(rgb, 16), g = Channel(rgb, 8), b = Channel(rgb, 0);
+    if (dst.kind != PixelKind::Alpha) {
+        uint32_t mixed = Pack(0, Mix(r, Channel(out, 16), alpha), Mix(g, Channel(out, 8), alpha),
+                              Mix(b, Channel(out, 0), alpha));
+        out = AsOpaque(dst, mixed);
+        return;
+    }
+    // Source over a destination that has its own coverage.
+    uint32_t da = Channel(out, 24);
+    uint32_t rest = da * (255u - alpha);  // destination weight, scaled by 255
+    uint32_t outA255 = alpha * 255u + rest;
+    if (outA255 == 0) {
+        out = 0;
+        return;
+    }
+    auto over = [&](uint32_t s, uint32_t d) { return (s * alpha * 255u + d * rest + outA255 / 2) / outA255; };
+    out = Pack((outA255 + 127u) / 255u, over(r, Channel(out, 16)), over(g, Channel(out, 8)),
+               over(b, Channel(out, 0)));
+}
+
+}  // namespace
+
+void Plot(Image& dst, int x, int y, uint32_t rgb) {
+    if (x < 0 || y < 0 || x >= dst.width || y >= dst.height) return;
+    dst.At(x, y) = AsOpaque(dst, rgb);
+}
+
+void Blit(Image& dst, const Image& src, int x, int y, bool blend, Brightness bright) {
+    int x0 = std::max(0, x), y0 = std::max(0, y);
+    int x1 = std::min(dst.width, x + src.width), y1 = std::min(dst.height, y + src.height);
+    for (int dy = y0; dy < y1; ++dy) {
+        for (int dx = x0; dx < x1; ++dx) {
+            uint32_t s = src.At(dx - x, dy - y);
+            Put(dst, dst.At(dx, dy), Tint(s, bright), SourceAlpha(src, s), blend);
+        }
+    }
+}
+
+void BlitStretched(Image& dst, const Image& src, int x1, int y1, int x2, int y2, bool blend,
+                   Brightness bright) {
+    if (x2 <= x1 || y2 <= y1 || src.width <= 0 || src.height <= 0) return;
+    const int64_t w = int64_t{x2} - x1, h = int64_t{y2} - y1;
+    int cx0 = std::max(0, x1), cy0 = std::max(0, y1);
+    int cx1 = std::min(dst.width, x2), cy1 = std::min(dst.height, y2);
+    for (int dy = cy0; dy < cy1; ++dy) {
+        int sy = static_cast<int>(((dy - int64_t{y1}) * 2 + 1) * src.height / (2 * h));
+        for (int dx = cx0; dx < cx1; ++dx) {
+            int sx = static_cast<int>(((dx - int64_t{x1}) * 2 + 1) * src.width / (2 * w));
+            uint32_t s = src.At(sx, sy);
+            Put(dst, dst.At(dx, dy), Tint(s, bright), SourceAlpha(src, s), blend);
+        }
+    }
+}
+
+void Line(Image& dst, int x1, int y1, int x2, int y2, uint32_t rgb, int thickness) {
+    if (thickness < 1) thickness = 1;
+    const int lo = -(thickness / 2), hi = lo + thickness - 1;
+    const int64_t adx = std::llabs(int64_t{x2} - x1), ady = std::llabs(int64_t{y2} - y1);
+    const bool xMajor = adx >= ady;
+    // Walk the major axis; the minor coordinate after i steps is what a
+    // Bresenham walk starting with half a step of error reaches.
+    const int64_t major0 = xMajor ? x1 : y1, minor0 = xMajor ? y1 : x1;
+    const int64_t majorStep = (xMajor ? x2 >= x1 : y2 >= y1) ? 1 : -1;
+    const int64_t minorStep = (xMajor ? y2 >= y1 : x2 >= x1) ? 1 : -1;
+    const int64_t steps = xMajor ? adx : ady, rise = xMajor ? ady : adx, half = steps / 2;
+    const int64_t majorSize = xMajor ? dst.width : dst.height;
+    // Only the steps whose major coordinate lies on the destination (end point excluded).
+    int64_t first = majorStep > 0 ? -major0 : major0 - (majorSize - 1);
+    int64_t last = majorStep > 0 ? majorSize - 1 - major0 : major0;
+    first = std::max<int64_t>(first, 0);
+    last = std::min<int64_t>(last, steps - 1);
+    for (int64_t i = first; i <= last; ++i) {
+        // 128-bit: i and rise each reach 2^32 for coordinates at the int limits.
+        const __int128 climb = static_cast<__int128>(i) * rise;
+        int64_t k = climb <= half ? 0 : static_cast<int64_t>((climb - half + steps - 1) / steps);
+        int64_t major = major0 + majorStep * i, minor = minor0 + minorStep * k;
+        for (int t = lo; t <= hi; ++t) {
+            int64_t m = minor + t;
+            if (m < 0 || m >= (xMajor ? dst.height : dst.width)) continue;
+            if (xMajor) {
+                Plot(dst, static_cast<int>(major), static_cast<int>(m), rgb);
+            } else {
+                Plot(dst, static_cast<int>(m), static_cast<int>(major), rgb);
+            }
+        }
+    }
+}
+
+}  // namespace kit::detail

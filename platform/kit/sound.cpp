@@ -1,0 +1,213 @@
+// Sounds on SDL2_mixer. Short sounds (effects) are decoded whole and can
+// overlap themselves up to their number of play buffers; long ones (music) are
+// streamed from their file, one at a time, which keeps the decoded music out of
+// memory.
+#include "platform/kit/sound.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/kit/kit.h"
+#include "platform/kit/kit_state.h"
+
+namespace kit {
+namespace {
+
+using detail::Kit;
+
+// Longer sounds are streamed rather than decoded into memory.
+constexpr double kStreamAfterSeconds = 8.0;
+constexpr int kChannels = 16;
+constexpr int kChannelVolume = MIX_MAX_VOLUME * 3 / 4;  // overlapping effects add up
+
+struct ChunkFree {
+    void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+};
+struct MusicFree {
+    void operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
+};
+
+struct Sound {
+    std::string path;
+    int buffers = 1;
+    std::unique_ptr<Mix_Chunk, ChunkFree> chunk;
+    std::unique_ptr<Mix_Music, MusicFree> music;
+    std::deque<int> channels;  // channels this sound was started on, oldest first
+};
+
+struct Mixer {
+    bool open = false;
+    bool subsystemStarted = false;
+    std::unordered_map<int, Sound> sounds;
+    int next = 1;  // never reused, also across sessions
+    int playingMusic = 0;
+};
+
+Mixer& M() {
+    static Mixer* mixer = new Mixer();  // outlives every owner that releases at exit
+    return *mixer;
+}
+
+bool TryOpen(const char* driver) {
+    Mixer& m = M();
+    if (driver != nullptr) SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    m.subsystemStarted = true;
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m.subsystemStarted = false;
+        return false;
+    }
+    return true;
+}
+
+Sound* Live(int handle) {
+    if (!Kit().initialized) return nullptr;
+    auto it = M().sounds.find(handle);
+    return it == M().sounds.end() ? nullptr : &it->second;
+}
+
+void Record(test::SoundEvent::Kind kind, const Sound& sound, PlayMode mode) {
+    if (Kit().test.enabled) Kit().test.soundLog.push_back({kind, sound.path, mode});
+}
+
+// Drops channels that have finished or been taken over by another sound.
+void Prune(Sound& sound) {
+    auto gone = [&](int channel) {
+        return Mix_Playing(channel) == 0 || Mix_GetChunk(channel) != sound.chunk.get();
+    };
+    sound.channels.erase(std::remove_if(sound.channels.begin(), sound.channels.end(), gone), sound.channels.end());
+}
+
+void Halt(int handle, Sound& sound) {
+    if (sound.music) {
+        if (M().playingMusic == handle) {
+            Mix_HaltMusic();
+            M().playingMusic = 0;
+        }
+        return;
+    }
+    Prune(sound);
+    for (int channel : sound.channels) Mix_HaltChannel(channel);
+    sound.channels.clear();
+}
+
+}  // namespace
+
+namespace detail {
+
+void OpenAudio(bool testMode) {
+    Mixer& m = M();
+    if (m.open) return;
+    if (testMode) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    bool opened = !testMode && TryOpen(nullptr);
+    if (!opened) {
+        const char* previous = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+        std::string keep = previous != nullptr ? previous : "";
+        opened = TryOpen("dummy");
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, keep.empty() ? nullptr : keep.c_str());
+    }
+    if (!opened) {
+        std::fprintf(stderr, "kit: no audio, not even the silent driver: %s\n", Mix_GetError());
+        return;
+    }
+    Mix_Init(MIX_INIT_MP3);
+    Mix_AllocateChannels(kChannels);
+    Mix_Volume(-1, kChannelVolume);
+    m.open = true;
+}
+
+void CloseAudio() {
+    Mixer& m = M();
+    if (m.open) {
+        Mix_HaltMusic();
+        Mix_HaltChannel(-1);
+    }
+    m.sounds.clear();
+    m.playingMusic = 0;
+    if (m.open) {
+        Mix_CloseAudio();
+        Mix_Quit();
+        m.open = false;
+    }
+    if (m.subsystemStarted) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m.subsystemStarted = false;
+    }
+}
+
+}  // namespace detail
+
+int LoadSound(const char* path, int buffers) {
+    if (!Kit().initialized || path == nullptr) return -1;
+    if (Kit().test.enabled) detail::OpenAudio(true);
+    Mixer& m = M();
+    if (!m.open) return -1;
+    Sound sound;
+    sound.path = path;
+    sound.buffers = std::clamp(buffers, 1, kChannels / 2);
+    // Opening as a stream first tells whether the file decodes and how long it is.
+    sound.music.reset(Mix_LoadMUS(path));
+    if (!sound.music) return -1;
+    if (Mix_MusicDuration(sound.music.get()) <= kStreamAfterSeconds) {
+        sound.music.reset();
+        sound.chunk.reset(Mix_LoadWAV(path));
+        if (!sound.chunk) return -1;
+    }
+    const int handle = m.next++;
+    m.sounds.emplace(handle, std::move(sound));
+    return handle;
+}
+
+int PlaySound(int handle, PlayMode mode) {
+    Sound* sound = Live(handle);
+    if (sound == nullptr) return -1;
+    Record(test::SoundEvent::Play, *sound, mode);
+    const int loops = mode == PlayMode::Loop ? -1 : 0;
+    if (sound->music) {
+        if (Mix_PlayMusic(sound->music.get(), loops) != 0) return -1;
+        M().playingMusic = handle;
+        return 0;
+    }
+    Prune(*sound);
+    if (static_cast<int>(sound->channels.size()) >= sound->buffers) {
+        // Every play buffer is busy: the oldest play starts over.
+        Mix_HaltChannel(sound->channels.front());
+        sound->channels.pop_front();
+    }
+    int channel = Mix_PlayChannel(-1, sound->chunk.get(), loops);
+    if (channel < 0) {
+        Mix_AllocateChannels(Mix_AllocateChannels(-1) + kChannels);
+        Mix_Volume(-1, kChannelVolume);
+        channel = Mix_PlayChannel(-1, sound->chunk.get(), loops);
+        if (channel < 0) return -1;
+    }
+    sound->channels.push_back(channel);
+    return 0;
+}
+
+int StopSound(int handle) {
+    Sound* sound = Live(handle);
+    if (sound == nullptr) return -1;
+    Record(test::SoundEvent::Stop, *sound, PlayMode::Background);
+    Halt(handle, *sound);
+    return 0;
+}
+
+int DeleteSound(int handle) {
+    Sound* sound = Live(handle);
+    if (sound == nullptr) return -1;
+    Record(test::SoundEvent::Delete, *sound, PlayMode::Background);
+    Halt(handle, *sound);
+    M().sounds.erase(handle);
+    return 0;
+}
+
+}  // namespace kit

@@ -1,0 +1,114 @@
+#include "platform/kit/window.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "platform/kit/keymap.h"
+
+namespace kit::detail {
+namespace {
+
+bool IsXrgb32(const SDL_PixelFormat* format) {
+    return format->BytesPerPixel == 4 && format->Rmask == 0xFF0000u && format->Gmask == 0xFF00u &&
+           format->Bmask == 0xFFu;
+}
+
+// Nearest-neighbour copy of screen into a 32-bit xRGB buffer of outW x outH.
+void Scale(const Image& screen, uint8_t* out, int pitch, int outW, int outH) {
+    std::vector<int> columns(static_cast<size_t>(outW));
+    for (int x = 0; x < outW; ++x) columns[x] = static_cast<int>(int64_t{x} * screen.width / outW);
+    for (int y = 0; y < outH; ++y) {
+        const uint32_t* src = &screen.pixels[static_cast<size_t>(int64_t{y} * screen.height / outH) * screen.width];
+        auto* dst = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(y) * pitch);
+        for (int x = 0; x < outW; ++x) dst[x] = src[columns[x]];
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(const WindowSpec& spec, std::string& error) {
+    // The plain window surface: SDL would otherwise route it through (software)
+    // OpenGL on a virtual X server at many times the CPU cost.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("starting SDL video: ") + SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<Window> window(new Window());
+    const int width = std::max(1, static_cast<int>(std::lround(spec.screenWidth * spec.scaleX)));
+    const int height = std::max(1, static_cast<int>(std::lround(spec.screenHeight * spec.scaleY)));
+    window->window_ = SDL_CreateWindow(spec.titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       width, height, SDL_WINDOW_SHOWN);
+    if (window->window_ == nullptr) {
+        error = std::string("opening the window: ") + SDL_GetError();
+        return nullptr;  // the destructor stops SDL video again
+    }
+    SDL_ShowCursor(spec.mouseVisible ? SDL_ENABLE : SDL_DISABLE);
+    window->pacer_ = std::make_unique<FramePacer>(SDL_GetPerformanceFrequency(),
+                                                  spec.refreshRate > 0 ? spec.refreshRate : 60);
+    return window;
+}
+
+Window::~Window() {
+    if (staging_ != nullptr) SDL_FreeSurface(staging_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    SDL_ShowCursor(SDL_ENABLE);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool Window::HandleEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) closeRequested_ = true;
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
+    }
+    return closeRequested_;
+}
+
+void Window::Present(const Image& screen) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return;
+    SDL_Surface* target = surface;
+    if (!IsXrgb32(surface->format)) {
+        if (staging_ == nullptr || staging_->w != surface->w || staging_->h != surface->h) {
+            if (staging_ != nullptr) SDL_FreeSurface(staging_);
+            staging_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
+            if (staging_ == nullptr) return;
+        }
+        target = staging_;
+    }
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    Scale(screen, static_cast<uint8_t*>(target->pixels), target->pitch, target->w, target->h);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    if (target != surface) SDL_BlitSurface(target, nullptr, surface, nullptr);
+    SDL_UpdateWindowSurface(window_);
+}
+
+void Window::PresentAndWait(const Image& screen) {
+    Present(screen);
+    const uint64_t now = SDL_GetPerformanceCounter();
+    const uint64_t wake = pacer_->NextWake(now);
+    if (wake > now) {
+        const double seconds = static_cast<double>(wake - now) / static_cast<double>(SDL_GetPerformanceFrequency());
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    }
+}
+
+bool Window::HasFocus() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0; }
+
+void Window::ReadKeys(uint8_t keys[256]) const {
+    std::fill(keys, keys + 256, uint8_t{0});
+    int count = 0;
+    const Uint8* state = SDL_GetKeyboardState(&count);
+    for (int scancode = 0; scancode < count; ++scancode) {
+        if (state[scancode] == 0) continue;
+        if (int key = KeyNumberForScancode(scancode); key != 0) keys[key] = 1;
+    }
+}
+
+}  // namespace kit::detail
