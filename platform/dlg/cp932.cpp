@@ -1,0 +1,86 @@
+#include "platform/dlg/cp932.h"
+
+#include <cerrno>
+#include <memory>
+#include <stdexcept>
+
+#include <QList>
+#include <iconv.h>
+
+namespace dlg::detail {
+namespace {
+
+constexpr char32_t kByteEscapeBase = 0xF700;  // + byte 0x80..0xFF
+
+// glibc's "SHIFT_JIS" refuses characters such as ①; "CP932" takes them.
+struct Iconv {
+    Iconv(const char* to, const char* from) : cd(iconv_open(to, from)) {
+        if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(std::string("iconv ") + from + " to " + to);
+    }
+    ~Iconv() { iconv_close(cd); }
+    Iconv(const Iconv&) = delete;
+    Iconv& operator=(const Iconv&) = delete;
+    iconv_t cd;
+};
+
+// Converts all of in; false at the first sequence that cannot be converted,
+// with in advanced to it and everything before it in out.
+bool Convert(Iconv& conv, const char*& in, size_t& left, std::string& out) {
+    char buf[512];
+    while (left > 0) {
+        char* inPtr = const_cast<char*>(in);
+        char* outPtr = buf;
+        size_t outLeft = sizeof buf;
+        size_t r = iconv(conv.cd, &inPtr, &left, &outPtr, &outLeft);
+        out.append(buf, static_cast<size_t>(outPtr - buf));
+        in = inPtr;
+        if (r == static_cast<size_t>(-1) && errno != E2BIG) {
+            iconv(conv.cd, nullptr, nullptr, nullptr, nullptr);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+QString DecodeCp932(std::string_view bytes) {
+    Iconv conv("UTF-8", "CP932");
+    std::string utf8;
+    const char* in = bytes.data();
+    size_t left = bytes.size();
+    while (!Convert(conv, in, left, utf8)) {
+        auto byte = static_cast<unsigned char>(*in);
+        QString escaped(QChar(static_cast<char16_t>(kByteEscapeBase + byte)));
+        utf8 += escaped.toUtf8().toStdString();
+        ++in;
+        --left;
+    }
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+std::string EncodeCp932(const QString& text, bool* exact) {
+    Iconv conv("CP932", "UTF-8");
+    std::string out;
+    if (exact) *exact = true;
+    for (uint cp : text.toUcs4()) {
+        if (cp >= kByteEscapeBase + 0x80 && cp <= kByteEscapeBase + 0xFF) {
+            out.push_back(static_cast<char>(cp - kByteEscapeBase));
+            continue;
+        }
+        const char32_t ch = cp;
+        std::string utf8 = QString::fromUcs4(&ch, 1).toStdString();
+        const char* in = utf8.data();
+        size_t left = utf8.size();
+        std::string converted;
+        if (Convert(conv, in, left, converted)) {
+            out += converted;
+        } else {
+            out.push_back('?');
+            if (exact) *exact = false;
+        }
+    }
+    return out;
+}
+
+}  // namespace dlg::detail

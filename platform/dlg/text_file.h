@@ -1,0 +1,40 @@
+// Text files read in text mode: CR LF on disk arrives as "\n".
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace dlg {
+
+class TextFile {
+public:
+    TextFile() = default;
+    ~TextFile();  // closes quietly if still open
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+
+    // Opens an existing file for reading; false when it cannot be opened
+    // (missing, no access, a folder).
+    bool OpenForReading(const std::string& path);
+
+    // Reads the next line, its "\n" included, up to size - 1 bytes, and
+    // terminates it; a longer line arrives in pieces. Returns false at the end
+    // of the file with buf untouched. Throws FileError on a read error.
+    bool ReadLine(char* buf, size_t size);
+
+    // Throws FileError when closing fails.
+    void Close();
+
+    const std::string& Path() const { return path_; }
+
+private:
+    struct Closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, Closer> file_;
+    std::string path_;
+};
+
+}  // namespace dlg
