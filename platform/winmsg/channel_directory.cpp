@@ -16,9 +16,8 @@ namespace detail {
 std::string ResolveChannelDirectory(std::string& error) {
     const uid_t uid = geteuid();
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    const std::string dir = (runtime != nullptr && runtime[0] != '\0')
-                                ? std::string(runtime) + "/kitwin"
-                                : "/tmp/kitwin-" + std::to_string(uid);
+    const std::string dir = (runtime != nullptr && runtime[0] != '\0') ? std::string(runtime) + "/kitwin"
+                                                                       : "/tmp/kitwin-" + std::to_string(uid);
 
     if (::mkdir(dir.c_str(), 0700) == 0) {
         // The umask may have taken bits away; 0700 is what the checks below want.

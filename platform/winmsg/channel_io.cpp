@@ -49,8 +49,8 @@ bool ReadExactly(int fd, void* buffer, size_t size, Deadline deadline) {
 
         int timeoutMs = -1;
         if (deadline) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-                *deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) return false;
             timeoutMs = static_cast<int>(left.count());
         }

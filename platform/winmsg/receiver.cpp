@@ -141,19 +141,27 @@ Receiver::~Receiver() {
     // Remove the name only when it is still ours: not in a forked child, and
     // not after someone else has taken the path over.
     struct stat st {};
-    if (::getpid() == impl_->owner && ::lstat(impl_->path.c_str(), &st) == 0 &&
-        st.st_dev == impl_->device && st.st_ino == impl_->inode) {
+    if (::getpid() == impl_->owner && ::lstat(impl_->path.c_str(), &st) == 0 && st.st_dev == impl_->device &&
+        st.st_ino == impl_->inode) {
         ::unlink(impl_->path.c_str());
     }
 }
 
-bool Receiver::IsRegistered() const { return static_cast<bool>(impl_->listener); }
+bool Receiver::IsRegistered() const {
+    return static_cast<bool>(impl_->listener);
+}
 
-const std::string& Receiver::SocketPath() const { return impl_->path; }
+const std::string& Receiver::SocketPath() const {
+    return impl_->path;
+}
 
-const std::string& Receiver::Error() const { return impl_->error; }
+const std::string& Receiver::Error() const {
+    return impl_->error;
+}
 
-int Receiver::Handle() const { return impl_->listener.Get(); }
+int Receiver::Handle() const {
+    return impl_->listener.Get();
+}
 
 void Receiver::Poll(const std::function<int64_t(const Message&)>& handler) {
     if (!impl_->listener) return;

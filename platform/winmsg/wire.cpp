@@ -73,6 +73,8 @@ bool IsSocketNameOf(const std::string& name, const std::string& key) {
     return true;
 }
 
-std::string SocketName(const std::string& key, long pid) { return key + "." + std::to_string(pid); }
+std::string SocketName(const std::string& key, long pid) {
+    return key + "." + std::to_string(pid);
+}
 
 }  // namespace winmsg::detail

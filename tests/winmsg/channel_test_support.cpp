@@ -1,0 +1,151 @@
+#include "tests/winmsg/channel_test_support.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+
+namespace winmsg_test {
+
+ScopedRuntimeDir::ScopedRuntimeDir() {
+    char pattern[] = "/tmp/winmsg-test-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
+    root_ = pattern;
+    ::setenv("XDG_RUNTIME_DIR", root_.c_str(), 1);
+}
+
+ScopedRuntimeDir::~ScopedRuntimeDir() {
+    ::unsetenv("XDG_RUNTIME_DIR");
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+}
+
+Child::Child(const std::function<int64_t()>& body) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    pid_ = ::fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+        const int out = fds[1];
+        if (out > 3) ::close_range(3, out - 1, 0);
+        ::close_range(out + 1, ~0u, 0);
+        const int64_t result = body();
+        (void)!::write(out, &result, sizeof result);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    readFd_ = fds[0];
+}
+
+Child::~Child() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    if (readFd_ >= 0) ::close(readFd_);
+}
+
+std::optional<int64_t> Child::Result() {
+    int64_t result = 0;
+    ssize_t n;
+    do {
+        n = ::read(readFd_, &result, sizeof result);
+    } while (n < 0 && errno == EINTR);
+    if (pid_ > 0) {
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    if (n != sizeof result) return std::nullopt;
+    return result;
+}
+
+void ServeUntilReported(winmsg::Receiver& receiver, const Child& child, const Handler& handler) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end) {
+        pollfd fds[2] = {{receiver.Handle(), POLLIN, 0}, {child.ResultFd(), POLLIN, 0}};
+        if (::poll(fds, 2, 1000) < 0 && errno != EINTR) return;
+        if (fds[1].revents != 0) return;
+        if (fds[0].revents != 0) receiver.Poll(handler);
+    }
+}
+
+namespace {
+
+template <typename T>
+void AppendLittle(std::vector<unsigned char>& out, T value) {
+    for (size_t i = 0; i < sizeof(T); ++i) out.push_back(static_cast<unsigned char>(value >> (8 * i)));
+}
+
+}  // namespace
+
+std::vector<unsigned char> MessageBytes(uint32_t message, uint64_t wParam, uint64_t dwData, uint32_t flags,
+                                        uint32_t size, const std::vector<unsigned char>& payload) {
+    std::vector<unsigned char> bytes = {'W', 'M', 'S', 'G'};
+    AppendLittle(bytes, message);
+    AppendLittle(bytes, wParam);
+    AppendLittle(bytes, dwData);
+    AppendLittle(bytes, flags);
+    AppendLittle(bytes, size);
+    bytes.insert(bytes.end(), payload.begin(), payload.end());
+    return bytes;
+}
+
+std::vector<unsigned char> Pattern(size_t size) {
+    std::vector<unsigned char> bytes(size);
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<unsigned char>((i * 7 + i / 251) & 0xFF);
+    return bytes;
+}
+
+int64_t LittleEndianInt64(const unsigned char* bytes) {
+    uint64_t value = 0;
+    for (int i = 7; i >= 0; --i) value = (value << 8) | bytes[i];
+    return static_cast<int64_t>(value);
+}
+
+int ConnectTo(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return -1;
+    std::memcpy(address.sun_path, path.c_str(), path.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool SendAll(int fd, const std::vector<unsigned char>& bytes) {
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        sent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::vector<unsigned char> ReadToEnd(int fd) {
+    std::vector<unsigned char> bytes;
+    unsigned char chunk[4096];
+    for (;;) {
+        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return bytes;
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+}
+
+}  // namespace winmsg_test

@@ -1,0 +1,69 @@
+// Helpers for the channel tests: a private runtime directory per test, sender
+// processes, hand-built wire bytes and a serving loop that sleeps in poll().
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/winmsg/winmsg.h"
+
+namespace winmsg_test {
+
+// Points XDG_RUNTIME_DIR at a fresh directory for the lifetime of the object.
+class ScopedRuntimeDir {
+public:
+    ScopedRuntimeDir();
+    ~ScopedRuntimeDir();
+    ScopedRuntimeDir(const ScopedRuntimeDir&) = delete;
+    ScopedRuntimeDir& operator=(const ScopedRuntimeDir&) = delete;
+
+    const std::string& Root() const { return root_; }
+    std::string Channel() const { return root_ + "/kitwin"; }
+
+private:
+    std::string root_;
+};
+
+// A forked process that runs body and reports its int64 result through a pipe.
+// Every descriptor but the pipe is closed in the child, so it holds no copy of
+// the parent's receiver. The destructor kills a child that is still running.
+class Child {
+public:
+    explicit Child(const std::function<int64_t()>& body);
+    ~Child();
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    int ResultFd() const { return readFd_; }
+    // Waits for the child; empty when it died without a result.
+    std::optional<int64_t> Result();
+
+private:
+    pid_t pid_ = -1;
+    int readFd_ = -1;
+};
+
+using Handler = std::function<int64_t(const winmsg::Message&)>;
+
+// Polls the receiver whenever a peer waits, until the child has reported (or
+// 10 s pass, which fails the test through the missing result).
+void ServeUntilReported(winmsg::Receiver& receiver, const Child& child, const Handler& handler);
+
+// The wire bytes of one message, built by hand from the documented layout.
+std::vector<unsigned char> MessageBytes(uint32_t message, uint64_t wParam, uint64_t dwData, uint32_t flags,
+                                        uint32_t size, const std::vector<unsigned char>& payload);
+std::vector<unsigned char> Pattern(size_t size);
+int64_t LittleEndianInt64(const unsigned char* bytes);
+
+// Connects to path; -1 when that fails. Otherwise the descriptor.
+int ConnectTo(const std::string& path);
+bool SendAll(int fd, const std::vector<unsigned char>& bytes);
+// Reads until the peer closes; the bytes received.
+std::vector<unsigned char> ReadToEnd(int fd);
+
+}  // namespace winmsg_test

@@ -1,0 +1,242 @@
+// Messages between two processes over real sockets: what the handler sees,
+// what the sender gets back, and the exact bytes on the wire.
+#include <linux/sockios.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/winmsg/winmsg.h"
+#include "tests/winmsg/channel_test_support.h"
+
+namespace {
+
+using winmsg_test::Child;
+using winmsg_test::ScopedRuntimeDir;
+
+constexpr uint64_t kWParam = 0x0102030405060708ull;
+constexpr int64_t kAnswer = -0x123456789All;
+
+// What one handler call saw, copied out while the message was valid.
+struct Seen {
+    winmsg::Message message{};
+    bool dataWasNull = false;
+    std::vector<unsigned char> payload;
+};
+
+winmsg_test::Handler Recording(std::vector<Seen>& seen, int64_t answer) {
+    return [&seen, answer](const winmsg::Message& message) {
+        Seen entry{message, message.data == nullptr, {}};
+        if (message.data != nullptr) {
+            const auto* bytes = static_cast<const unsigned char*>(message.data);
+            entry.payload.assign(bytes, bytes + message.size);
+        }
+        seen.push_back(entry);
+        return answer;
+    };
+}
+
+class MessageTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(receiver_.IsRegistered()) << receiver_.Error(); }
+
+    ScopedRuntimeDir runtime_;
+    winmsg::Receiver receiver_{"Olvarin"};
+    std::vector<Seen> seen_;
+};
+
+struct PayloadCase {
+    const char* name;
+    uint64_t dwData;
+    uint32_t size;
+    bool nullData;
+};
+
+const PayloadCase kPayloadCases[] = {
+    {"BattleSetupRecord", 100, 904, false},
+    {"NullPayloadKeepsItsSize", 100, 904, true},
+    {"NullPayloadIsNotBoundByTheLimit", 100, 0xFFFFFFFFu, true},
+    {"EmptyPayloadIsNotNull", 7, 0, false},
+    {"LargestPayload", 0xFFFFFFFFFFFFFFFFull, winmsg::kMaxPayload, false},
+};
+
+void PrintTo(const PayloadCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RoundTripTest : public MessageTest, public ::testing::WithParamInterface<PayloadCase> {};
+
+TEST_P(RoundTripTest, HandlerSeesTheMessageAndSenderGetsItsResult) {
+    const PayloadCase& c = GetParam();
+    const std::vector<unsigned char> payload = winmsg_test::Pattern(c.nullData ? 0 : c.size);
+    const unsigned char nothing = 0;
+    const void* data = c.nullData ? nullptr : payload.empty() ? &nothing : payload.data();
+    Child sender([&] {
+        const auto window = winmsg::FindWindow("olvarin");
+        if (!window) return int64_t{-1};
+        return winmsg::SendCopyData(*window, kWParam, c.dwData, c.size, data);
+    });
+    winmsg_test::ServeUntilReported(receiver_, sender, Recording(seen_, kAnswer));
+
+    EXPECT_EQ(sender.Result(), kAnswer);
+    ASSERT_EQ(seen_.size(), 1u);
+    const Seen& got = seen_[0];
+    EXPECT_EQ(got.message.message, winmsg::kCopyData);
+    EXPECT_EQ(got.message.wParam, kWParam);
+    EXPECT_EQ(got.message.dwData, c.dwData);
+    EXPECT_EQ(got.message.size, c.size);
+    EXPECT_EQ(got.dataWasNull, c.nullData);
+    EXPECT_TRUE(got.payload == payload) << "payload differs";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RoundTripTest, ::testing::ValuesIn(kPayloadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MessageTest, TwoSendsInARowAreTwoMessages) {
+    Child sender([] {
+        const auto window = winmsg::FindWindow("Olvarin");
+        if (!window) return int64_t{-1};
+        const unsigned char one = 1, two = 2;
+        const int64_t first = winmsg::SendCopyData(*window, 0, 100, 1, &one);
+        const int64_t second = winmsg::SendCopyData(*window, 0, 100, 1, &two);
+        return first * 1000 + second;
+    });
+    int64_t answer = 0;
+    winmsg_test::ServeUntilReported(receiver_, sender, [&](const winmsg::Message&) { return ++answer; });
+
+    EXPECT_EQ(sender.Result(), 1 * 1000 + 2);
+}
+
+TEST(ReceiverGoneTest, SenderGetsZeroWhenTheReceiverGoesAwayUnanswered) {
+    ScopedRuntimeDir runtime;
+    std::optional<winmsg::Receiver> receiver(std::in_place, "Olvarin");
+    ASSERT_TRUE(receiver->IsRegistered()) << receiver->Error();
+    const std::string path = receiver->SocketPath();
+    Child sender([&] {
+        const unsigned char byte = 1;
+        return winmsg::SendCopyData(winmsg::Window{path}, 0, 100, 1, &byte) + 5;
+    });
+    pollfd waiting{receiver->Handle(), POLLIN, 0};
+    ASSERT_EQ(::poll(&waiting, 1, 10000), 1);
+    // The sender is connected and waits for its answer; the window closes.
+    receiver.reset();
+
+    EXPECT_EQ(sender.Result(), 5);
+}
+
+TEST_F(MessageTest, NullFlagOnTheWireGivesANullPayloadOfTheStatedSize) {
+    const std::string path = receiver_.SocketPath();
+    Child sender([&] {
+        const int fd = winmsg_test::ConnectTo(path);
+        if (fd < 0) return int64_t{-1};
+        winmsg_test::SendAll(fd, winmsg_test::MessageBytes(winmsg::kCopyData, 0, 100, 1, 904, {}));
+        const std::vector<unsigned char> answer = winmsg_test::ReadToEnd(fd);
+        ::close(fd);
+        return static_cast<int64_t>(answer.size());
+    });
+    winmsg_test::ServeUntilReported(receiver_, sender, Recording(seen_, 0));
+
+    EXPECT_EQ(sender.Result(), 8);
+    ASSERT_EQ(seen_.size(), 1u);
+    EXPECT_TRUE(seen_[0].dataWasNull);
+    EXPECT_EQ(seen_[0].message.size, 904u);
+    EXPECT_EQ(seen_[0].message.dwData, 100u);
+}
+
+TEST_F(MessageTest, NoWindowMeansNothingIsSent) {
+    EXPECT_FALSE(winmsg::FindWindow("Olvarin2").has_value());
+    const unsigned char byte = 0;
+    EXPECT_EQ(winmsg::SendCopyData(winmsg::Window{runtime_.Channel() + "/none.1"}, 0, 100, 1, &byte), 0);
+}
+
+// Waits until the receiver has read everything this socket sent so far.
+void AwaitConsumed(int fd) {
+    int unread = 0;
+    while (::ioctl(fd, SIOCOUTQ, &unread) == 0 && unread > 0) ::sched_yield();
+}
+
+TEST_F(MessageTest, MessageArrivingInPiecesIsAssembledAndCutAtItsSize) {
+    const std::string path = receiver_.SocketPath();
+    Child sender([&] {
+        const int fd = winmsg_test::ConnectTo(path);
+        if (fd < 0) return int64_t{-1};
+        const std::vector<unsigned char> header =
+            winmsg_test::MessageBytes(winmsg::kCopyData, 9, 100, 0, 6, {});
+        winmsg_test::SendAll(fd, header);
+        AwaitConsumed(fd);
+        winmsg_test::SendAll(fd, {'a', 'b', 'c'});
+        AwaitConsumed(fd);
+        // The rest, and bytes beyond the declared size that must not be read.
+        winmsg_test::SendAll(fd, {'d', 'e', 'f', 'X', 'Y', 'Z'});
+        const std::vector<unsigned char> answer = winmsg_test::ReadToEnd(fd);
+        ::close(fd);
+        return answer.size() == 8 ? winmsg_test::LittleEndianInt64(answer.data()) : int64_t{-1};
+    });
+    winmsg_test::ServeUntilReported(receiver_, sender, Recording(seen_, 0x1122334455667788));
+
+    EXPECT_EQ(sender.Result(), 0x1122334455667788);
+    ASSERT_EQ(seen_.size(), 1u);
+    EXPECT_EQ(seen_[0].message.wParam, 9u);
+    EXPECT_EQ(seen_[0].payload, (std::vector<unsigned char>{'a', 'b', 'c', 'd', 'e', 'f'}));
+}
+
+TEST(SenderWireTest, WritesTheDocumentedBytesAndReadsALittleEndianAnswer) {
+    ScopedRuntimeDir runtime;
+    ASSERT_FALSE(winmsg::ChannelDirectory().empty());
+    // A bare listener in place of a receiver, to see the sender's raw bytes.
+    const std::string path = runtime.Channel() + "/6f6c766172696e.1";
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size());
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+
+    Child sender([] {
+        const auto window = winmsg::FindWindow("Olvarin");
+        if (!window) return int64_t{-1};
+        const unsigned char data[3] = {0xE3, 0x81, 0x82};
+        return winmsg::SendCopyData(*window, 0xA1A2A3A4A5A6A7A8ull, 100, 3, data);
+    });
+    const std::vector<unsigned char> expected = {'W',  'M',  'S',  'G',                           // magic
+                                                 0x4A, 0,    0,    0,                             // message
+                                                 0xA8, 0xA7, 0xA6, 0xA5, 0xA4, 0xA3, 0xA2, 0xA1,  // wParam
+                                                 100,  0,    0,    0,    0,    0,    0,    0,     // dwData
+                                                 0,    0,    0,    0,                             // flags
+                                                 3,    0,    0,    0,                             // cbData
+                                                 0xE3, 0x81, 0x82};
+    std::vector<unsigned char> received;
+    // The sender's look-up connects once and hangs up before it sends.
+    while (received.empty()) {
+        const int peer = ::accept(listener, nullptr, nullptr);
+        ASSERT_GE(peer, 0);
+        received.resize(expected.size());
+        size_t got = 0;
+        while (got < received.size()) {
+            const ssize_t n = ::recv(peer, received.data() + got, received.size() - got, 0);
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        received.resize(got);
+        if (!received.empty()) {
+            const unsigned char answer[8] = {0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+            ASSERT_EQ(::send(peer, answer, sizeof answer, MSG_NOSIGNAL), 8);
+        }
+        ::close(peer);
+    }
+    ::close(listener);
+
+    EXPECT_EQ(received, expected);
+    EXPECT_EQ(sender.Result(), -2);
+}
+
+}  // namespace
