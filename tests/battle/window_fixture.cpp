@@ -1,0 +1,87 @@
+#include "window_fixture.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "battle/program.h"
+#include "platform/kit/kit.h"
+#include "window_pixels.h"
+
+namespace {
+
+void WriteChipFixture() {
+    std::vector<uint32_t> pixels(144 * 16);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 144; ++x) pixels[y * 144 + x] = 0xFF000000u | kChipColors[x / 16];
+    }
+    ASSERT_TRUE(WritePng(kChipPath, 144, 16, pixels));
+}
+
+void WriteGaugeFixture() {
+    std::vector<uint32_t> pixels(70 * 10, 0x00000000u);
+    for (int y = 0; y < 10; ++y) pixels[y * 70] = 0xFF000000u | kGaugeEdge;
+    pixels[3 * 70 + 30] = 0xFF000000u | kGaugeMark;
+    ASSERT_TRUE(WritePng(kGaugePath, 70, 10, pixels));
+}
+
+// Silent MPEG-1 layer III frames (128 kbit/s, 44.1 kHz, mono): zero side
+// information decodes to silence.
+void WriteSilentMp3(const char* path) {
+    std::vector<char> frame(417, 0);
+    frame[0] = static_cast<char>(0xFF);
+    frame[1] = static_cast<char>(0xFB);
+    frame[2] = static_cast<char>(0x90);
+    frame[3] = static_cast<char>(0xC0);
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 0; i < 20; ++i) out.write(frame.data(), static_cast<std::streamsize>(frame.size()));
+    ASSERT_TRUE(out.good()) << path;
+}
+
+}  // namespace
+
+void WindowTest::SetUp() {
+    char cwd[PATH_MAX];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    oldDir = cwd;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/olv-windows-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    tempDir = pattern;
+    ASSERT_EQ(chdir(tempDir.c_str()), 0);
+
+    std::filesystem::create_directories("res/graphs_02");
+    std::filesystem::create_directories("res/sounds_02");
+    WriteChipFixture();
+    WriteGaugeFixture();
+    WriteSilentMp3("./res/sounds_02/001.mp3");
+    WriteSilentMp3(kCancelPath);
+    WriteSilentMp3(kCursorPath);
+
+    kit::test::EnableTestMode();
+    ASSERT_EQ(kit::Init(), 0);
+    kit::SetFontSize(11);
+    kit::SetFontThickness(1);
+    kit::SetFontSpacing(-1);
+    ASSERT_EQ(kit::SetFontFace("ＭＳ ゴシック"), 0);
+    g_decideSound = kit::LoadSound("./res/sounds_02/001.mp3", 3);
+    g_cancelSound = kit::LoadSound(kCancelPath, 3);
+    g_cursorSound = kit::LoadSound(kCursorPath, 3);
+    ASSERT_NE(g_cancelSound, -1);
+    ASSERT_NE(g_cursorSound, -1);
+    kit::test::ClearSoundLog();
+    kit::test::ClearBackScreen(kSentinel);
+}
+
+void WindowTest::TearDown() {
+    kit::Shutdown();
+    g_decideSound = g_cancelSound = g_cursorSound = -1;
+    if (!oldDir.empty()) {
+        EXPECT_EQ(chdir(oldDir.c_str()), 0);
+    }
+    if (!tempDir.empty()) std::filesystem::remove_all(tempDir);
+}
