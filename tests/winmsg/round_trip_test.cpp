@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -121,13 +122,14 @@ TEST(ReceiverGoneTest, SenderGetsZeroWhenTheReceiverGoesAwayUnanswered) {
     std::optional<winmsg::Receiver> receiver(std::in_place, "Olvarin");
     ASSERT_TRUE(receiver->IsRegistered()) << receiver->Error();
     const std::string path = receiver->SocketPath();
+    // More than a socket buffer holds, so the sender is still writing when the
+    // window closes: it must see a failure, not die of SIGPIPE.
+    const std::vector<unsigned char> payload = winmsg_test::Pattern(winmsg::kMaxPayload);
     Child sender([&] {
-        const unsigned char byte = 1;
-        return winmsg::SendCopyData(winmsg::Window{path}, 0, 100, 1, &byte) + 5;
+        return winmsg::SendCopyData(winmsg::Window{path}, 0, 100, winmsg::kMaxPayload, payload.data()) + 5;
     });
     pollfd waiting{receiver->Handle(), POLLIN, 0};
     ASSERT_EQ(::poll(&waiting, 1, 10000), 1);
-    // The sender is connected and waits for its answer; the window closes.
     receiver.reset();
 
     EXPECT_EQ(sender.Result(), 5);
@@ -156,6 +158,56 @@ TEST_F(MessageTest, NoWindowMeansNothingIsSent) {
     EXPECT_FALSE(winmsg::FindWindow("Olvarin2").has_value());
     const unsigned char byte = 0;
     EXPECT_EQ(winmsg::SendCopyData(winmsg::Window{runtime_.Channel() + "/none.1"}, 0, 100, 1, &byte), 0);
+}
+
+// Connects from this process and leaves a whole null-payload message waiting.
+int QueueMessage(const std::string& path, uint64_t wParam) {
+    const int fd = winmsg_test::ConnectTo(path);
+    if (fd >= 0)
+        winmsg_test::SendAll(fd, winmsg_test::MessageBytes(winmsg::kCopyData, wParam, 100, 1, 0, {}));
+    return fd;
+}
+
+TEST_F(MessageTest, OnePollServesABoundedNumberOfWaitingPeers) {
+    constexpr int kWaiting = winmsg::kMaxPeersPerPoll + 2;
+    std::vector<int> peers;
+    for (int i = 0; i < kWaiting; ++i) {
+        peers.push_back(QueueMessage(receiver_.SocketPath(), static_cast<uint64_t>(i)));
+        ASSERT_GE(peers.back(), 0);
+    }
+    const auto handler = Recording(seen_, 0);
+    receiver_.Poll(handler);
+    EXPECT_EQ(seen_.size(), static_cast<size_t>(winmsg::kMaxPeersPerPoll));
+    receiver_.Poll(handler);
+    ASSERT_EQ(seen_.size(), static_cast<size_t>(kWaiting));
+    for (int i = 0; i < kWaiting; ++i) {
+        EXPECT_EQ(seen_[i].message.wParam, static_cast<uint64_t>(i)) << "served out of order";
+        EXPECT_EQ(winmsg_test::ReadToEnd(peers[i]).size(), 8u) << "peer " << i << " got no answer";
+        ::close(peers[i]);
+    }
+}
+
+TEST_F(MessageTest, HandlerMayPollAgainFromItsOwnModalLoop) {
+    const int first = QueueMessage(receiver_.SocketPath(), 1);
+    const int second = QueueMessage(receiver_.SocketPath(), 2);
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    std::vector<uint64_t> order;
+    std::function<int64_t(const winmsg::Message&)> handler = [&](const winmsg::Message& message) {
+        order.push_back(message.wParam);
+        if (message.wParam == 1) receiver_.Poll(handler);
+        order.push_back(message.wParam + 10);
+        return static_cast<int64_t>(message.wParam);
+    };
+    receiver_.Poll(handler);
+
+    EXPECT_EQ(order, (std::vector<uint64_t>{1, 2, 12, 11}));
+    for (const auto& [fd, expected] : {std::pair{first, int64_t{1}}, std::pair{second, int64_t{2}}}) {
+        const auto answer = winmsg_test::ReadToEnd(fd);
+        ::close(fd);
+        ASSERT_EQ(answer.size(), 8u);
+        EXPECT_EQ(winmsg_test::LittleEndianInt64(answer.data()), expected);
+    }
 }
 
 // Waits until the receiver has read everything this socket sent so far.
