@@ -204,10 +204,13 @@ def cave():
                     if d < 16 and img.get(x, y) in wall and BAYER4[y & 3][x & 3] < 16 - d:
                         idx = wall.index(img.get(x, y))
                         img.set(x, y, wall[min(idx + 1, len(wall) - 1)])
-    # Darken the edges of the picture.
+    # Darken the edges of the picture: one step down its own ramp.
     for y in range(H):
         for x in range(W):
             d = max(abs(x - 160) / 160.0, abs(y - 110) / 130.0)
-            if d > 0.82 and BAYER4[y & 3][x & 3] < (d - 0.82) * 90:
-                img.set(x, y, rgb("0c0a10"))
+            if d > 0.8 and BAYER4[y & 3][x & 3] < (d - 0.8) * 120:
+                colour = img.get(x, y)
+                for r in (wall, floor):
+                    if colour in r:
+                        img.set(x, y, r[max(r.index(colour) - 1, 0)])
     return img

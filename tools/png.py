@@ -95,8 +95,14 @@ def _paeth(a, b, c):
 
 
 def _filter_rows(raw, stride, bpp, height):
-    """Per row the filter with the smallest sum of absolute values (a fixed rule)."""
+    """Per row the filter with the smallest sum of absolute values (a fixed rule);
+    large pictures are stored unfiltered, which is as deterministic and much faster."""
     out = bytearray()
+    if stride * height > 400000:
+        for y in range(height):
+            out.append(0)
+            out += raw[y * stride:(y + 1) * stride]
+        return bytes(out)
     prev = bytes(stride)
     for y in range(height):
         row = raw[y * stride:(y + 1) * stride]
