@@ -2,7 +2,7 @@
 #include <ctime>
 
 #include "battle/battle_system.h"
-#include "battle/display_manager.h"
+#include "battle/frame_loop.h"
 #include "battle/program.h"
 #include "battle/window_hook.h"
 #include "platform/kit/kit.h"
@@ -43,10 +43,7 @@ int main() {
     LoadSounds(*battle);
     kit::SetWindowHook(WindowHook);
 
-    while (kit::ProcessMessages() == 0) {
-        battle->Update();
-        battle->displayManager->Draw();
-        kit::Flip();
+    while (RunFrame()) {
     }
 
     kit::Shutdown();

@@ -1,0 +1,263 @@
+#include "tests/battle/core_fixture.h"
+
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "battle/battle_system.h"
+#include "battle/command_manager.h"
+#include "battle/manipulator.h"
+#include "battle/window_hook.h"
+#include "battle/frame_loop.h"
+#include "platform/kit/kit.h"
+
+namespace fs = std::filesystem;
+
+namespace core_test {
+
+namespace {
+
+void PutBigEndian(std::string& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xFF));
+}
+
+void PutChunk(std::string& out, const char* type, const std::string& data) {
+    PutBigEndian(out, static_cast<uint32_t>(data.size()));
+    std::string body = std::string(type, 4) + data;
+    out += body;
+    PutBigEndian(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size())));
+}
+
+}  // namespace
+
+uint32_t SpriteColor(int member, int tile) {
+    return static_cast<uint32_t>((40 * member) << 16 | (10 + 15 * tile) << 8 | (200 - 30 * member));
+}
+
+uint32_t EnemyColor(int kind) { return static_cast<uint32_t>((30 + 20 * kind) << 16 | 0x80 << 8 | 0x10); }
+
+Size EnemySize(int kind) {
+    switch (kind) {
+        case 1:
+            return {40, 30};
+        case 2:
+            return {20, 24};
+        default:
+            return {32, 32};
+    }
+}
+
+void WritePng(const fs::path& path, int width, int height, const std::vector<uint32_t>& pixels) {
+    std::string raw;
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(0);  // no filter
+        for (int x = 0; x < width; ++x) {
+            uint32_t p = pixels[static_cast<size_t>(y) * width + x];
+            raw.push_back(static_cast<char>(p >> 16));
+            raw.push_back(static_cast<char>(p >> 8));
+            raw.push_back(static_cast<char>(p));
+            raw.push_back(static_cast<char>(p >> 24));
+        }
+    }
+    uLongf packedSize = compressBound(raw.size());
+    std::string packed(packedSize, '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
+             raw.size());
+    packed.resize(packedSize);
+
+    std::string header;
+    PutBigEndian(header, static_cast<uint32_t>(width));
+    PutBigEndian(header, static_cast<uint32_t>(height));
+    header += std::string("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA
+    std::string png = "\x89PNG\r\n\x1a\n";
+    PutChunk(png, "IHDR", header);
+    PutChunk(png, "IDAT", packed);
+    PutChunk(png, "IEND", "");
+    WriteFile(path, png);
+}
+
+void WriteSolidPng(const fs::path& path, int width, int height, uint32_t rgb) {
+    WritePng(path, width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height, 0xFF000000u | rgb));
+}
+
+void WriteSilentMp3(const fs::path& path) {
+    // An empty ID3v2 tag, then frames of MPEG-1 Layer III, 128 kbit/s, 44.1 kHz,
+    // mono, whose side information and main data are all zero: silence.
+    std::string data("ID3\x03\x00\x00\x00\x00\x00\x00", 10);
+    for (int i = 0; i < 40; ++i) {
+        std::string frame(417, '\0');
+        frame[0] = '\xFF';
+        frame[1] = '\xFB';
+        frame[2] = '\x90';
+        frame[3] = '\xC0';
+        data += frame;
+    }
+    WriteFile(path, data);
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+std::string PartyRow(int id, const std::string& name, int enemyCount, int arrangeId, const std::vector<int>& enemyIds) {
+    std::string row = std::to_string(id) + "," + name + "," + std::to_string(enemyCount) + "," + std::to_string(arrangeId);
+    for (int i = 0; i < 10; ++i) row += "," + std::to_string(i < static_cast<int>(enemyIds.size()) ? enemyIds[i] : 0);
+    return row + ",0,0,0,0";
+}
+
+std::string ArrangeRow(int id, const std::vector<std::pair<int, int>>& positions) {
+    std::string row = std::to_string(id) + ",0";
+    for (int i = 0; i < 10; ++i) {
+        auto [x, y] = i < static_cast<int>(positions.size()) ? positions[i] : std::pair<int, int>{0, 0};
+        row += "," + std::to_string(x) + "," + std::to_string(y);
+    }
+    return row;
+}
+
+std::string EnemyRow(int id, const std::string& name, int maxHp, int atb, int attack) {
+    std::string row = std::to_string(id) + "," + name + ",7," + std::to_string(maxHp) + ",12," + std::to_string(atb) +
+                      "," + std::to_string(attack);
+    for (int i = 0; i < 21; ++i) row += "," + std::to_string(i + 8);
+    return row;
+}
+
+std::string Table(const std::vector<std::string>& rows) {
+    std::string text = "header one\r\nheader,two\r\n";
+    for (const std::string& row : rows) text += row + "\r\n";
+    return text;
+}
+
+std::string MemberLine(int id, const std::string& name, int position, int hp, int atb, int attack) {
+    // level, jobLevel, position, exp, hp, mp, atb, attack, then 21 more values.
+    std::vector<int> values = {1, 1, position, 0, hp, 0, atb, attack};
+    while (values.size() < 29) values.push_back(0);
+    std::string line = std::to_string(id) + "," + name;
+    for (int v : values) line += ", " + std::to_string(v);
+    return line + "\r\n";
+}
+
+BATTLE_SETUP_ST MakeSetup(int fieldId, int enemyPartyId, int hp, int atb, int attack) {
+    BATTLE_SETUP_ST setup;
+    std::memset(&setup, 0, sizeof setup);
+    setup.fieldInfo.id = fieldId;
+    setup.enemyPartyInfo.id = enemyPartyId;
+    setup.partySize = 4;
+    for (int i = 0; i < 4; ++i) {
+        CHAR_INFO_ST& member = setup.charInfo[i];
+        member.id = i + 1;
+        std::snprintf(member.name, sizeof member.name, "M%d", i + 1);
+        member.hp = hp;
+        member.atb = atb;
+        member.attack = attack;
+    }
+    return setup;
+}
+
+TempWorkDir::TempWorkDir() : previous_(fs::current_path()) {
+    std::string pattern = (fs::temp_directory_path() / "olv-core-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    dir_ = pattern;
+    fs::current_path(dir_);
+}
+
+TempWorkDir::~TempWorkDir() {
+    fs::current_path(previous_);
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+}
+
+void WriteStandardRes() {
+    WriteSolidPng("res/graphs_02/field_01.png", 320, 240, kField1Color);
+    WriteSolidPng("res/graphs_02/field_02.png", 320, 240, kField2Color);
+    WriteSolidPng("res/graphs_02/cursor.png", 16, 16, 0xF0F0F0);
+    WriteSolidPng("res/graphs_02/mark.png", 10, 10, 0xF0F000);
+    WriteSolidPng("res/graphs_02/atb_gauge.png", 64, 9, 0x808080);
+    std::vector<uint32_t> chips(144 * 16);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 144; ++x) chips[y * 144 + x] = 0xFF000000u | static_cast<uint32_t>(x / 16 * 0x101010);
+    }
+    WritePng("res/graphs_02/wnd_frame_chip.png", 144, 16, chips);
+    for (int m = 1; m <= 4; ++m) {
+        std::vector<uint32_t> sheet(405 * 27);
+        for (int y = 0; y < 27; ++y) {
+            for (int x = 0; x < 405; ++x) sheet[y * 405 + x] = 0xFF000000u | SpriteColor(m, x / 27);
+        }
+        char name[64];
+        std::snprintf(name, sizeof name, "res/graphs_04/player_%03d.png", m);
+        WritePng(name, 405, 27, sheet);
+    }
+    for (int k = 1; k <= 9; ++k) {
+        char name[64];
+        std::snprintf(name, sizeof name, "res/graphs_03/enemy_%03d.png", k);
+        WriteSolidPng(name, EnemySize(k).width, EnemySize(k).height, EnemyColor(k));
+    }
+    for (const char* sound : {"res/sounds_01/battle_001.mp3", "res/sounds_01/battle_002.mp3",
+                              "res/sounds_01/battle_003.mp3", "res/sounds_02/001.mp3", "res/sounds_02/002.mp3",
+                              "res/sounds_02/003.mp3"}) {
+        WriteSilentMp3(sound);
+    }
+    WriteFile("res/default.csv", "4,500\r\n" + MemberLine(1, "Aki", 0, 100, 0, 10) +
+                                     MemberLine(2, "Bo", 1, 100, 0, 10) + MemberLine(3, "Cy", 0, 100, 0, 10) +
+                                     MemberLine(4, "Dee", 1, 100, 0, 10));
+    WriteFile("res/tables/EnemyPartyTable.csv", Table({PartyRow(3, "Party3", 2, 1, {1, 2})}));
+    WriteFile("res/tables/ArrangeTable.csv", Table({ArrangeRow(1, {{10, 20}, {60, 40}, {110, 60}, {10, 100}})}));
+    WriteFile("res/tables/EnemyTable.csv", Table({EnemyRow(1, "Slime", 30, 0, 5), EnemyRow(2, "Bat", 40, 0, 6)}));
+}
+
+void BattleCoreTest::SetUp() {
+    dir_ = std::make_unique<TempWorkDir>();
+    WriteStandardRes();
+    kit::test::EnableTestMode();
+    ASSERT_EQ(kit::Init(), 0);
+    kit::SetFontSize(11);
+    kit::SetFontThickness(1);
+    kit::SetFontSpacing(-1);
+    kit::SetFontFace("ＭＳ ゴシック");
+    uint8_t noKeys[256] = {};
+    kit::test::SetKeys(noKeys);
+    battle_ = CBattleSystem::GetInstance();
+    battle_->state = BATTLE_STATE_WAIT_START;
+    std::memset(battle_->manipulator->keys, 0, sizeof battle_->manipulator->keys);
+    std::memset(battle_->manipulator->holdFrames, 0, sizeof battle_->manipulator->holdFrames);
+    battle_->bgmHandles[0] = kit::LoadSound("./res/sounds_01/battle_001.mp3", 3);
+    battle_->bgmHandles[1] = kit::LoadSound("./res/sounds_01/battle_002.mp3", 3);
+    battle_->bgmHandles[2] = kit::LoadSound("./res/sounds_01/battle_003.mp3", 3);
+    kit::SetWindowHook(WindowHook);
+    kit::test::ClearSoundLog();
+}
+
+void BattleCoreTest::TearDown() {
+    kit::Shutdown();
+    dir_.reset();
+}
+
+void BattleCoreTest::Frame() { ASSERT_TRUE(RunFrame()); }
+
+void BattleCoreTest::Frames(int count) {
+    for (int i = 0; i < count; ++i) Frame();
+}
+
+void BattleCoreTest::Start(const BATTLE_SETUP_ST* rec) { battle_->StartBattle(rec); }
+
+void BattleCoreTest::RunUntilIdle(int limit) {
+    for (int i = 0; i < limit && (battle_->IsBusy() || !battle_->commandManager->commandList.empty()); ++i) Frame();
+}
+
+int BattleCoreTest::CountSound(int kind, const std::string& fileEnd) const {
+    int count = 0;
+    for (const auto& event : kit::test::SoundLog()) {
+        if (event.kind == kind && event.path.size() >= fileEnd.size() &&
+            event.path.compare(event.path.size() - fileEnd.size(), fileEnd.size(), fileEnd) == 0) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+}  // namespace core_test
