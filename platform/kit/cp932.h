@@ -17,7 +17,8 @@ struct Cp932Char {
 
 // Reads the character at the start of text (size > 0). A lead byte that ends
 // the run, or is followed by a byte that cannot trail it, is one invalid byte;
-// a lead and trail pair that names no character is two invalid bytes.
+// a lead and trail pair that names no character is one invalid character of
+// two bytes.
 Cp932Char NextCp932Char(const unsigned char* text, size_t size);
 
 // Whole text to UTF-8; every invalid byte run becomes U+FFFD.

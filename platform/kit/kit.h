@@ -117,7 +117,9 @@ void ShowErrorBox(const char* title, const char* text);
 
 // ---- Test mode ---------------------------------------------------------------
 // Called before Init(): no window, no audio device. The caller steps frames,
-// sets the key table, and reads the back screen and what was played.
+// sets the key table, and reads the back screen and what was played. Init()
+// starts the keys, the active flag, the queue and the records afresh. Sounds
+// still decode (plays are silent and run in real time).
 namespace test {
 
 void EnableTestMode();
@@ -143,6 +145,8 @@ struct SoundEvent {
 };
 const std::vector<SoundEvent>& SoundLog();
 void ClearSoundLog();
+// How many plays of the sound are sounding now (at most its play buffers).
+int ActivePlays(int handle);
 
 const std::vector<std::string>& ErrorBoxes();  // texts, UTF-8
 int LiveImageCount();                           // images not yet deleted

@@ -210,4 +210,15 @@ int DeleteSound(int handle) {
     return 0;
 }
 
+namespace test {
+
+int ActivePlays(int handle) {
+    Sound* sound = Live(handle);
+    if (sound == nullptr) return 0;
+    if (sound->music) return M().playingMusic == handle && Mix_PlayingMusic() != 0 ? 1 : 0;
+    Prune(*sound);
+    return static_cast<int>(sound->channels.size());
+}
+
+}  // namespace test
 }  // namespace kit

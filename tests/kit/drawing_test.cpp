@@ -1,0 +1,235 @@
+// Image draws, stretching, lines and draw targets on the back screen, pixel
+// for pixel.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+#include "platform/kit/kit.h"
+#include "tests/kit/kit_fixture.h"
+
+namespace {
+
+constexpr uint32_t kBackground = 0x0000FF;
+
+struct BlendCase {
+    const char* name;
+    uint32_t source;  // 0xAARRGGBB
+    bool transparent;
+    int bright[3];
+    uint32_t expected;
+};
+
+const BlendCase kBlendCases[] = {
+    {"OpaqueSourceCovers", 0xFF102030, true, {255, 255, 255}, 0x102030},
+    {"ClearSourceLeavesScreen", 0x00102030, true, {255, 255, 255}, kBackground},
+    {"CopyIgnoresAlpha", 0x00102030, false, {255, 255, 255}, 0x102030},
+    {"HalfAlphaMixesRounded", 0x80FF0000, true, {255, 255, 255}, 0x80007F},
+    {"RedTintKeepsOnlyRed", 0xFF8040C0, true, {255, 0, 0}, 0x800000},
+    {"TintScalesEachChannel", 0xFFFFFFFF, false, {128, 255, 64}, 0x80FF40},
+    {"TintBeforeBlend", 0x80FFFFFF, true, {255, 0, 0}, 0x80007F},
+};
+
+class BlendTest : public KitTest, public testing::WithParamInterface<BlendCase> {};
+
+TEST_P(BlendTest, OnePixelOverBlue) {
+    const BlendCase& c = GetParam();
+    const int image = LoadPixels(1, 1, {c.source});
+    kit::test::ClearBackScreen(kBackground);
+    kit::SetDrawBrightness(c.bright[0], c.bright[1], c.bright[2]);
+    ASSERT_EQ(kit::DrawImage(5, 7, image, c.transparent), 0);
+    kit::SetDrawBrightness(255, 255, 255);
+    EXPECT_TRUE(ScreenMatches({0, 0, 12, 12}, [&](int x, int y) {
+        return x == 5 && y == 7 ? c.expected : kBackground;
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kit, BlendTest, testing::ValuesIn(kBlendCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A 4 x 4 picture whose every pixel tells its own position.
+std::vector<uint32_t> Numbered() {
+    std::vector<uint32_t> px;
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) px.push_back(0xFF000000u | (0x10 * (x + 1)) << 16 | (0x10 * (y + 1)) << 8);
+    }
+    return px;
+}
+
+uint32_t NumberedAt(int x, int y) { return static_cast<uint32_t>((0x10 * (x + 1)) << 16 | (0x10 * (y + 1)) << 8); }
+
+struct ClipCase {
+    const char* name;
+    int x;
+    int y;
+};
+
+const ClipCase kClipCases[] = {
+    {"TopLeftCorner", -2, -3}, {"BottomRightCorner", 318, 237}, {"LeftEdge", -3, 100},
+    {"FullyOutside", 320, 5},  {"FarNegative", INT_MIN / 2, 0},
+};
+
+class ClipTest : public KitTest, public testing::WithParamInterface<ClipCase> {};
+
+TEST_P(ClipTest, DrawsOnlyTheVisiblePart) {
+    const ClipCase& c = GetParam();
+    const int image = LoadPixels(4, 4, Numbered());
+    kit::test::ClearBackScreen(0);
+    ASSERT_EQ(kit::DrawImage(c.x, c.y, image, true), 0);
+    EXPECT_TRUE(ScreenMatches(kScreen, [&](int x, int y) -> uint32_t {
+        const long long ix = static_cast<long long>(x) - c.x, iy = static_cast<long long>(y) - c.y;
+        return ix >= 0 && ix < 4 && iy >= 0 && iy < 4 ? NumberedAt(static_cast<int>(ix), static_cast<int>(iy)) : 0;
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kit, ClipTest, testing::ValuesIn(kClipCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using StretchTest = KitTest;
+
+TEST_F(StretchTest, NearestSourcePixelByCentre) {
+    // Three columns into seven: each destination column samples at its centre.
+    const int image = LoadPixels(3, 1, {0xFF110000, 0xFF220000, 0xFF330000});
+    kit::test::ClearBackScreen(0);
+    ASSERT_EQ(kit::DrawImageStretched(10, 20, 17, 22, image, false), 0);
+    const uint32_t columns[7] = {0x110000, 0x110000, 0x220000, 0x220000, 0x220000, 0x330000, 0x330000};
+    EXPECT_TRUE(ScreenMatches({0, 15, 30, 10}, [&](int x, int y) -> uint32_t {
+        return x >= 10 && x < 17 && y >= 20 && y < 22 ? columns[x - 10] : 0;
+    }));
+}
+
+TEST_F(StretchTest, ShrinksAndClipsAtTheScreenEdge) {
+    const int image = LoadPixels(4, 4, Numbered());
+    kit::test::ClearBackScreen(0);
+    ASSERT_EQ(kit::DrawImageStretched(318, -2, 322, 2, image, true), 0);
+    EXPECT_TRUE(ScreenMatches(kScreen, [&](int x, int y) -> uint32_t {
+        return x >= 318 && y < 2 ? NumberedAt(x - 318, y + 2) : 0;
+    }));
+}
+
+TEST_F(StretchTest, EmptyOrInvertedRectangleDrawsNothing) {
+    const int image = LoadPixels(4, 4, Numbered());
+    kit::test::ClearBackScreen(0);
+    kit::DrawImageStretched(10, 10, 10, 20, image, false);
+    kit::DrawImageStretched(30, 30, 20, 40, image, false);
+    EXPECT_TRUE(ScreenMatches(kScreen, [](int, int) { return 0u; }));
+}
+
+TEST_F(StretchTest, BrightnessAppliesToStretchedDraws) {
+    const int image = LoadPixels(1, 1, {0xFFFFFFFF});
+    kit::test::ClearBackScreen(0);
+    kit::SetDrawBrightness(255, 0, 0);
+    kit::DrawImageStretched(0, 0, 2, 2, image, true);
+    kit::SetDrawBrightness(255, 255, 255);
+    EXPECT_TRUE(ScreenMatches({0, 0, 4, 4}, [](int x, int y) { return x < 2 && y < 2 ? 0xFF0000u : 0u; }));
+}
+
+struct LineCase {
+    const char* name;
+    int x1, y1, x2, y2, thickness;
+    Region covered;  // exactly the pixels the line must set
+};
+
+const LineCase kLineCases[] = {
+    {"HorizontalThin", 10, 50, 20, 50, 1, {10, 50, 10, 1}},
+    {"HorizontalThree", 10, 50, 20, 50, 3, {10, 49, 10, 3}},
+    {"HorizontalEight", 10, 50, 20, 50, 8, {10, 46, 10, 8}},
+    {"HorizontalLeftward", 20, 50, 10, 50, 1, {11, 50, 10, 1}},
+    {"VerticalThree", 40, 10, 40, 15, 3, {39, 10, 3, 5}},
+    {"VerticalEight", 40, 10, 40, 15, 8, {36, 10, 8, 5}},
+    {"ZeroLengthDrawsNothing", 30, 30, 30, 30, 3, {30, 30, 0, 0}},
+    {"ThicknessZeroIsOne", 10, 50, 12, 50, 0, {10, 50, 2, 1}},
+    {"TopEdgeEightThick", 0, 0, 320, 0, 8, {0, 0, 320, 4}},
+    {"BottomEdgeThree", -5, 239, 400, 239, 3, {0, 238, 320, 2}},
+    {"IntLimits", INT_MIN, 120, INT_MAX, 120, 1, {0, 120, 320, 1}},
+    {"LeftOfScreen", -40, 100, -1, 100, 8, {0, 0, 0, 0}},
+};
+
+class LineTest : public KitTest, public testing::WithParamInterface<LineCase> {};
+
+TEST_P(LineTest, CoversExactlyItsRows) {
+    const LineCase& c = GetParam();
+    kit::test::ClearBackScreen(0);
+    ASSERT_EQ(kit::DrawLine(c.x1, c.y1, c.x2, c.y2, 0xABCDEF, c.thickness), 0);
+    const Region r = c.covered;
+    EXPECT_TRUE(ScreenMatches(kScreen, [&](int x, int y) -> uint32_t {
+        return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h ? 0xABCDEF : 0;
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kit, LineTest, testing::ValuesIn(kLineCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using DiagonalLineTest = KitTest;
+
+TEST_F(DiagonalLineTest, StepsOnePixelPerColumnAndWidensVertically) {
+    kit::test::ClearBackScreen(0);
+    kit::DrawLine(0, 0, 4, 4, 0xFFFFFF, 1);
+    kit::DrawLine(10, 0, 18, 2, 0x00FF00, 3);
+    EXPECT_TRUE(ScreenMatches({0, 0, 24, 8}, [](int x, int y) -> uint32_t {
+        if (x < 4 && x == y) return 0xFFFFFF;
+        if (x >= 10 && x < 18) {
+            // The ideal row (x - 10) / 4 rounded to nearest, ties towards the start.
+            const int centre = ((x - 10) * 2 + 3) / 8;
+            if (y >= centre - 1 && y <= centre + 1) return 0x00FF00;
+        }
+        return 0;
+    }));
+}
+
+using DrawTargetTest = KitTest;
+
+TEST_F(DrawTargetTest, DrawsIntoMadeImageThenOntoScreen) {
+    const int canvas = kit::MakeImage(8, 8, false);
+    ASSERT_GT(canvas, 0);
+    ASSERT_EQ(kit::SetDrawTarget(canvas), 0);
+    kit::DrawLine(0, 2, 8, 2, 0x00FF00, 1);
+    ASSERT_EQ(kit::SetDrawTarget(kit::kBackScreen), 0);
+    kit::test::ClearBackScreen(0x0000FF);
+    kit::DrawImage(100, 100, canvas, true);
+    EXPECT_TRUE(ScreenMatches({96, 96, 16, 16}, [](int x, int y) -> uint32_t {
+        if (x < 100 || x >= 108 || y < 100 || y >= 108) return 0x0000FF;
+        return y == 102 ? 0x00FF00 : 0x000000;  // made images start black
+    }));
+}
+
+TEST_F(DrawTargetTest, MadeImageWithAlphaStartsTransparent) {
+    const int canvas = kit::MakeImage(8, 8, true);
+    kit::test::ClearBackScreen(0x123456);
+    kit::DrawImage(0, 0, canvas, true);
+    EXPECT_TRUE(ScreenMatches({0, 0, 10, 10}, [](int, int) { return 0x123456u; }));
+}
+
+TEST_F(DrawTargetTest, OnlyMadeImagesOrTheScreenCanBeTargets) {
+    const int loaded = LoadPixels(2, 2, {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF});
+    EXPECT_EQ(kit::SetDrawTarget(loaded), -1);
+    EXPECT_EQ(kit::SetDrawTarget(-1), -1);
+    const int canvas = kit::MakeImage(4, 4, false);
+    ASSERT_EQ(kit::SetDrawTarget(canvas), 0);
+    EXPECT_EQ(kit::DrawImage(0, 0, canvas, false), -1) << "an image cannot be drawn onto itself";
+    kit::DeleteImage(canvas);
+    // With its target gone, drawing lands on the back screen again.
+    kit::test::ClearBackScreen(0);
+    kit::DrawLine(0, 0, 1, 0, 0xFFFFFF, 1);
+    EXPECT_EQ(kit::test::Pixel(0, 0), 0xFFFFFFu);
+}
+
+TEST_F(DrawTargetTest, GradientOfEightPixelLinesFillsAWindowBackground) {
+    const int canvas = kit::MakeImage(320, 240, false);
+    kit::SetDrawTarget(canvas);
+    for (int k = 0; k < 30; ++k) kit::DrawLine(0, 8 * k, 320, 8 * k, kit::MakeColor(0, 0, 8 * k), 8);
+    kit::SetDrawTarget(kit::kBackScreen);
+    kit::DrawImage(0, 0, canvas, false);
+    // Line k covers rows 8k - 4 to 8k + 3, so the last four rows keep the black start.
+    EXPECT_TRUE(ScreenMatches(kScreen, [](int, int y) -> uint32_t {
+        return y >= 236 ? 0u : static_cast<uint32_t>(8 * ((y + 4) / 8));
+    }));
+}
+
+TEST(MakeColorTest, PacksAndClampsBeforeInit) {
+    EXPECT_EQ(kit::MakeColor(255, 255, 96), 0xFFFF60);
+    EXPECT_EQ(kit::MakeColor(210, 210, 210), 0xD2D2D2);
+    EXPECT_EQ(kit::MakeColor(-5, 300, 1), 0x00FF01);
+}
+
+}  // namespace

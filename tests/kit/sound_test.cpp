@@ -1,0 +1,126 @@
+// Sounds in test mode: loads succeed or fail by the file, plays overlap up to
+// the play buffers, and every call on a live handle is recorded.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/kit/kit.h"
+#include "tests/kit/kit_fixture.h"
+
+namespace {
+
+using kit::test::SoundEvent;
+
+// Silent MPEG-1 layer III: 128 kbit/s, 44.1 kHz, mono frames of 417 bytes
+// whose side information is all zero. Each frame lasts 1152 / 44100 s.
+void WriteSilentMp3(const std::string& path, int frames) {
+    std::vector<char> frame(417, 0);
+    frame[0] = static_cast<char>(0xFF);
+    frame[1] = static_cast<char>(0xFB);
+    frame[2] = static_cast<char>(0x90);
+    frame[3] = static_cast<char>(0xC4);
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 0; i < frames; ++i) out.write(frame.data(), static_cast<std::streamsize>(frame.size()));
+}
+
+class SoundTest : public KitTest {
+protected:
+    std::string Effect() {
+        const std::string path = PathFor("effect.mp3");
+        WriteSilentMp3(path, 40);  // about 1 s
+        return path;
+    }
+    std::string Music() {
+        const std::string path = PathFor("music.mp3");
+        WriteSilentMp3(path, 500);  // about 13 s: streamed
+        return path;
+    }
+};
+
+TEST_F(SoundTest, LoadSucceedsOrFailsByTheFile) {
+    const std::string text = PathFor("text.mp3");
+    std::ofstream(text) << "this is not a sound\n";
+    const std::string empty = PathFor("empty.mp3");
+    std::ofstream{empty};
+    EXPECT_EQ(kit::LoadSound(PathFor("missing.mp3").c_str(), 3), -1);
+    EXPECT_EQ(kit::LoadSound(text.c_str(), 3), -1);
+    EXPECT_EQ(kit::LoadSound(empty.c_str(), 3), -1);
+    EXPECT_GT(kit::LoadSound(Effect().c_str(), 3), 0);
+    EXPECT_GT(kit::LoadSound(Music().c_str(), 3), 0);
+}
+
+TEST_F(SoundTest, EffectOverlapsItselfUpToItsBuffers) {
+    const int effect = kit::LoadSound(Effect().c_str(), 3);
+    ASSERT_GT(effect, 0);
+    for (int i = 1; i <= 4; ++i) {
+        ASSERT_EQ(kit::PlaySound(effect, kit::PlayMode::Background), 0);
+        EXPECT_EQ(kit::test::ActivePlays(effect), std::min(i, 3)) << "after play " << i;
+    }
+    kit::StopSound(effect);
+    EXPECT_EQ(kit::test::ActivePlays(effect), 0);
+}
+
+TEST_F(SoundTest, MusicLoopsUntilStoppedAndOneMusicAtATime) {
+    const int battle = kit::LoadSound(Music().c_str(), 3);
+    WriteSilentMp3(PathFor("victory.mp3"), 500);
+    const int victory = kit::LoadSound(PathFor("victory.mp3").c_str(), 3);
+    ASSERT_GT(battle, 0);
+    ASSERT_GT(victory, 0);
+    kit::PlaySound(battle, kit::PlayMode::Loop);
+    kit::PlaySound(battle, kit::PlayMode::Loop);
+    EXPECT_EQ(kit::test::ActivePlays(battle), 1) << "music restarts rather than overlapping";
+    kit::PlaySound(victory, kit::PlayMode::Loop);
+    EXPECT_EQ(kit::test::ActivePlays(battle), 0);
+    EXPECT_EQ(kit::test::ActivePlays(victory), 1);
+    kit::StopSound(battle);
+    EXPECT_EQ(kit::test::ActivePlays(victory), 1) << "stopping another music leaves this one";
+    kit::StopSound(victory);
+    EXPECT_EQ(kit::test::ActivePlays(victory), 0);
+}
+
+TEST_F(SoundTest, LogRecordsCallsOnLiveHandlesOnly) {
+    const std::string path = Effect();
+    const int effect = kit::LoadSound(path.c_str(), 3);
+    ASSERT_GT(effect, 0);
+    kit::test::ClearSoundLog();
+    kit::PlaySound(effect, kit::PlayMode::Background);
+    kit::PlaySound(effect, kit::PlayMode::Loop);
+    kit::StopSound(effect);
+    kit::DeleteSound(effect);
+    // None of these reaches a sound.
+    EXPECT_EQ(kit::PlaySound(-1, kit::PlayMode::Loop), -1);
+    EXPECT_EQ(kit::StopSound(-1), -1);
+    EXPECT_EQ(kit::DeleteSound(-1), -1);
+    EXPECT_EQ(kit::PlaySound(effect, kit::PlayMode::Loop), -1);
+    EXPECT_EQ(kit::StopSound(effect), -1);
+    EXPECT_EQ(kit::DeleteSound(effect), -1);
+
+    const auto& log = kit::test::SoundLog();
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[0].kind, SoundEvent::Play);
+    EXPECT_EQ(log[0].mode, kit::PlayMode::Background);
+    EXPECT_EQ(log[1].kind, SoundEvent::Play);
+    EXPECT_EQ(log[1].mode, kit::PlayMode::Loop);
+    EXPECT_EQ(log[2].kind, SoundEvent::Stop);
+    EXPECT_EQ(log[3].kind, SoundEvent::Delete);
+    for (const SoundEvent& event : log) EXPECT_EQ(event.path, path);
+}
+
+TEST_F(SoundTest, HandlesDieWithShutdownAndAreNotReused) {
+    const int first = kit::LoadSound(Effect().c_str(), 3);
+    ASSERT_GT(first, 0);
+    kit::Shutdown();
+    EXPECT_EQ(kit::PlaySound(first, kit::PlayMode::Background), -1);
+    EXPECT_EQ(kit::StopSound(first), -1);
+    EXPECT_EQ(kit::DeleteSound(first), -1);
+    EXPECT_EQ(kit::LoadSound(Effect().c_str(), 3), -1) << "nothing loads while shut down";
+    ASSERT_EQ(kit::Init(), 0);
+    EXPECT_TRUE(kit::test::SoundLog().empty());
+    const int second = kit::LoadSound(Effect().c_str(), 3);
+    EXPECT_GT(second, first);
+    EXPECT_EQ(kit::PlaySound(first, kit::PlayMode::Background), -1);
+}
+
+}  // namespace
