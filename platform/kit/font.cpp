@@ -28,7 +28,9 @@ constexpr char kAliases[] = R"(<?xml version="1.0"?>
 constexpr int kMinSize = 1;
 constexpr int kMaxSize = 256;
 
-FT_Face AsFace(void* face) { return static_cast<FT_Face>(face); }
+FT_Face AsFace(void* face) {
+    return static_cast<FT_Face>(face);
+}
 
 bool HasJapanese(FT_Face face) {
     return FT_Get_Char_Index(face, U'あ') != 0 && FT_Get_Char_Index(face, U'勝') != 0 &&
@@ -110,7 +112,7 @@ bool FontEngine::Select(const std::string& familyUtf8, std::string& error) {
     caches_.clear();
     replacement_ = FT_Get_Char_Index(face, U'\uFFFD') != 0   ? U'\uFFFD'
                    : FT_Get_Char_Index(face, U'\u25A1') != 0 ? U'\u25A1'
-                                                              : U'?';
+                                                             : U'?';
     return true;
 }
 
@@ -127,7 +129,9 @@ FontEngine::SizeCache& FontEngine::Cache(int size) {
     return cache;
 }
 
-int FontEngine::Ascender(int size) { return Cache(size).ascender; }
+int FontEngine::Ascender(int size) {
+    return Cache(size).ascender;
+}
 
 const Glyph& FontEngine::GlyphOf(int size, char32_t codePoint) {
     SizeCache& cache = Cache(size);
@@ -150,7 +154,7 @@ const Glyph& FontEngine::GlyphOf(int size, char32_t codePoint) {
         const unsigned char* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
         for (int x = 0; x < glyph.width; ++x) {
             const bool ink = bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (row[x >> 3] & (0x80 >> (x & 7))) != 0
-                                                                      : row[x] >= 128;
+                                                                     : row[x] >= 128;
             glyph.bits[static_cast<size_t>(y) * glyph.width + x] = ink ? 1 : 0;
         }
     }

@@ -14,9 +14,9 @@ namespace kit::detail {
 struct Glyph {
     int width = 0;
     int rows = 0;
-    int left = 0;     // from the pen position to the bitmap's left column
-    int top = 0;      // from the baseline up to the bitmap's top row
-    int advance = 0;  // whole pixels to the next pen position
+    int left = 0;               // from the pen position to the bitmap's left column
+    int top = 0;                // from the baseline up to the bitmap's top row
+    int advance = 0;            // whole pixels to the next pen position
     std::vector<uint8_t> bits;  // rows x width, 1 = ink
 
     bool Ink(int x, int y) const { return bits[static_cast<size_t>(y) * width + x] != 0; }

@@ -15,6 +15,8 @@ Image* ImageTable::Find(int handle) {
     return it == images_.end() ? nullptr : &it->second;
 }
 
-bool ImageTable::Remove(int handle) { return images_.erase(handle) != 0; }
+bool ImageTable::Remove(int handle) {
+    return images_.erase(handle) != 0;
+}
 
 }  // namespace kit::detail

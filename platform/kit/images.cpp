@@ -14,13 +14,17 @@ namespace {
 using detail::Image;
 using detail::Kit;
 
-Image* Live(int handle) { return Kit().initialized ? Kit().images.Find(handle) : nullptr; }
+Image* Live(int handle) {
+    return Kit().initialized ? Kit().images.Find(handle) : nullptr;
+}
 
 void ReportLoadFailure(const char* path, const std::string& reason) {
     std::fprintf(stderr, "kit: cannot load image %s: %s\n", path, reason.c_str());
 }
 
-int ClampChannel(int value) { return std::clamp(value, 0, 255); }
+int ClampChannel(int value) {
+    return std::clamp(value, 0, 255);
+}
 
 }  // namespace
 
@@ -57,8 +61,8 @@ int LoadTiledImage(const char* path, int count, int xCount, int yCount, int tile
     if (!Kit().initialized || path == nullptr || handles == nullptr) return -1;
     if (count <= 0 || xCount <= 0 || yCount <= 0 || tileWidth <= 0 || tileHeight <= 0 ||
         int64_t{xCount} * yCount < count) {
-        std::fprintf(stderr, "kit: cannot cut %s into %d tiles of %d x %d, %d across and %d down\n", path, count,
-                     tileWidth, tileHeight, xCount, yCount);
+        std::fprintf(stderr, "kit: cannot cut %s into %d tiles of %d x %d, %d across and %d down\n", path,
+                     count, tileWidth, tileHeight, xCount, yCount);
         return -1;
     }
     Image sheet;

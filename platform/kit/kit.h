@@ -70,9 +70,9 @@ int LoadImage(const char* path);  // -1 on failure
 // 0 on success, -1 on failure (handles then untouched).
 int LoadTiledImage(const char* path, int count, int xCount, int yCount, int tileWidth, int tileHeight,
                    int* handles);
-int MakeImage(int width, int height, bool withAlpha);  // cleared to black (transparent with alpha)
+int MakeImage(int width, int height, bool withAlpha);   // cleared to black (transparent with alpha)
 int GetImageSize(int handle, int* width, int* height);  // 0 or -1
-int SetDrawTarget(int handle);  // an image made by MakeImage, or kBackScreen
+int SetDrawTarget(int handle);                          // an image made by MakeImage, or kBackScreen
 // Top-left at (x, y). transparent: blend by the image's alpha; else copy.
 int DrawImage(int x, int y, int handle, bool transparent);
 // Nearest-neighbour into [x1, x2) x [y1, y2).
@@ -89,11 +89,16 @@ int DeleteImage(int handle);
 
 void SetFontSize(int size);
 void SetFontThickness(int thickness);
-void SetFontSpacing(int spacing);  // pixels added between characters (may be negative)
+void SetFontSpacing(int spacing);   // pixels added between characters (may be negative)
 int SetFontFace(const char* face);  // 0, or -1 when no face with Japanese glyphs is found
-// The text's top-left at (x, y). Invalid or cut cp932 bytes draw a replacement.
+// The text's top-left at (x, y): the baseline lies at y plus the face's
+// ascender at this size, rounded up (size 11: y + 10, all ink in rows y to
+// y + 10; size 14: y + 13). Size is the em height in pixels. Invalid or cut
+// cp932 bytes draw a replacement.
 int DrawText(int x, int y, const char* text, int color);
-// Width in pixels of the first length bytes, as DrawText would draw them.
+// Width in pixels of the first length bytes, as DrawText would draw them: the
+// sum of each character's advance plus the spacing, so the next text drawn at
+// x + width continues the line exactly.
 int TextWidth(const char* text, int length);
 
 // ---- Sound -------------------------------------------------------------------
@@ -149,7 +154,7 @@ void ClearSoundLog();
 int ActivePlays(int handle);
 
 const std::vector<std::string>& ErrorBoxes();  // texts, UTF-8
-int LiveImageCount();                           // images not yet deleted
+int LiveImageCount();                          // images not yet deleted
 
 }  // namespace test
 }  // namespace kit

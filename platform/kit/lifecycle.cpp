@@ -39,7 +39,9 @@ namespace {
 using detail::Kit;
 using detail::State;
 
-void FreeRetiredReceiver() { Kit().retiredReceiver.reset(); }
+void FreeRetiredReceiver() {
+    Kit().retiredReceiver.reset();
+}
 
 // Hands one message to the hook, as the main window's procedure would.
 void Dispatch(uint32_t message, uint64_t wParam, const CopyData& data) {
@@ -114,9 +116,13 @@ void SetWindowed(bool) {}
 void SetCloseBoxOnly(bool) {}
 void SetRunWhenInactive(bool) {}
 
-void SetMouseVisible(bool visible) { Kit().settings.mouseVisible = visible; }
+void SetMouseVisible(bool visible) {
+    Kit().settings.mouseVisible = visible;
+}
 
-void SetRandomSeed(uint32_t seed) { Kit().random.seed(seed); }
+void SetRandomSeed(uint32_t seed) {
+    Kit().random.seed(seed);
+}
 
 int Init() {
     State& kit = Kit();
@@ -137,8 +143,8 @@ int Init() {
 
     if (!kit.test.enabled) {
         std::string error;
-        detail::WindowSpec spec{kit.settings.titleUtf8, kit.settings.screenWidth, kit.settings.screenHeight,
-                                kit.settings.scaleX,    kit.settings.scaleY,      kit.settings.refreshRate,
+        detail::WindowSpec spec{kit.settings.titleUtf8,   kit.settings.screenWidth, kit.settings.screenHeight,
+                                kit.settings.scaleX,      kit.settings.scaleY,      kit.settings.refreshRate,
                                 kit.settings.mouseVisible};
         kit.window = detail::Window::Open(spec, error);
         if (!kit.window) {
@@ -149,7 +155,8 @@ int Init() {
         if (!kit.settings.titleUtf8.empty()) {
             kit.receiver = std::make_unique<winmsg::Receiver>(kit.settings.titleUtf8);
             if (!kit.receiver->IsRegistered()) {
-                std::fprintf(stderr, "kit: the window \"%s\" cannot receive messages (channel directory %s)\n",
+                std::fprintf(stderr,
+                             "kit: the window \"%s\" cannot receive messages (channel directory %s)\n",
                              kit.settings.titleUtf8.c_str(), winmsg::ChannelDirectory().c_str());
             }
         }
@@ -198,7 +205,9 @@ void Flip() {
     if (kit.initialized && kit.window) kit.window->PresentAndWait(kit.backScreen);
 }
 
-void SetWindowHook(WindowHook hook) { Kit().hook = hook; }
+void SetWindowHook(WindowHook hook) {
+    Kit().hook = hook;
+}
 
 WindowHandle MainWindow() {
     State& kit = Kit();

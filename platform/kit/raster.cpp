@@ -6,9 +6,13 @@
 namespace kit::detail {
 namespace {
 
-uint32_t Channel(uint32_t pixel, int shift) { return (pixel >> shift) & 0xFFu; }
+uint32_t Channel(uint32_t pixel, int shift) {
+    return (pixel >> shift) & 0xFFu;
+}
 
-uint32_t Pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return (a << 24) | (r << 16) | (g << 8) | b; }
+uint32_t Pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
 
 uint32_t SourceAlpha(const Image& src, uint32_t pixel) {
     return src.kind == PixelKind::Alpha ? Channel(pixel, 24) : 255u;
@@ -27,7 +31,9 @@ uint32_t AsOpaque(const Image& dst, uint32_t rgb) {
     return dst.kind == PixelKind::Screen ? rgb : (0xFF000000u | rgb);
 }
 
-uint32_t Mix(uint32_t s, uint32_t d, uint32_t a) { return (s * a + d * (255u - a) + 127u) / 255u; }
+uint32_t Mix(uint32_t s, uint32_t d, uint32_t a) {
+    return (s * a + d * (255u - a) + 127u) / 255u;
+}
 
 // rgb: the tinted source colour; alpha: its coverage 0..255.
 void Put(Image& dst, uint32_t& out, uint32_t rgb, uint32_t alpha, bool blend) {

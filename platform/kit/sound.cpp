@@ -83,7 +83,8 @@ void Prune(Sound& sound) {
     auto gone = [&](int channel) {
         return Mix_Playing(channel) == 0 || Mix_GetChunk(channel) != sound.chunk.get();
     };
-    sound.channels.erase(std::remove_if(sound.channels.begin(), sound.channels.end(), gone), sound.channels.end());
+    sound.channels.erase(std::remove_if(sound.channels.begin(), sound.channels.end(), gone),
+                         sound.channels.end());
 }
 
 void Halt(int handle, Sound& sound) {

@@ -17,20 +17,30 @@ void EnableTestMode() {
     if (!Kit().initialized) Kit().test.enabled = true;
 }
 
-bool InTestMode() { return Kit().test.enabled; }
+bool InTestMode() {
+    return Kit().test.enabled;
+}
 
-void SetKeys(const uint8_t keys[256]) { std::copy(keys, keys + 256, Kit().test.keys); }
+void SetKeys(const uint8_t keys[256]) {
+    std::copy(keys, keys + 256, Kit().test.keys);
+}
 
-void SetActive(bool active) { Kit().test.active = active; }
+void SetActive(bool active) {
+    Kit().test.active = active;
+}
 
-void RequestClose() { Kit().test.closeRequested = true; }
+void RequestClose() {
+    Kit().test.closeRequested = true;
+}
 
 void QueueMessage(uint32_t message, uint64_t wParam, uint64_t dwData, const std::vector<uint8_t>& payload,
                   bool nullPayload) {
     Kit().test.queue.push_back({message, wParam, dwData, payload, nullPayload});
 }
 
-const uint32_t* BackScreen() { return Kit().backScreen.pixels.data(); }
+const uint32_t* BackScreen() {
+    return Kit().backScreen.pixels.data();
+}
 
 uint32_t Pixel(int x, int y) {
     const detail::Image& screen = Kit().backScreen;
@@ -47,12 +57,20 @@ void ClearBackScreen(uint32_t color) {
     std::fill(Kit().backScreen.pixels.begin(), Kit().backScreen.pixels.end(), color & 0xFFFFFFu);
 }
 
-const std::vector<SoundEvent>& SoundLog() { return Kit().test.soundLog; }
+const std::vector<SoundEvent>& SoundLog() {
+    return Kit().test.soundLog;
+}
 
-void ClearSoundLog() { Kit().test.soundLog.clear(); }
+void ClearSoundLog() {
+    Kit().test.soundLog.clear();
+}
 
-const std::vector<std::string>& ErrorBoxes() { return Kit().test.errorBoxes; }
+const std::vector<std::string>& ErrorBoxes() {
+    return Kit().test.errorBoxes;
+}
 
-int LiveImageCount() { return Kit().images.Count(); }
+int LiveImageCount() {
+    return Kit().images.Count();
+}
 
 }  // namespace kit::test

@@ -64,13 +64,21 @@ int Walk(const char* text, size_t size, Visit visit) {
 
 namespace detail {
 
-void ResetFontSettings() { Font() = FontSettings{}; }
+void ResetFontSettings() {
+    Font() = FontSettings{};
+}
 
 }  // namespace detail
 
-void SetFontSize(int size) { Font().size = size; }
-void SetFontThickness(int thickness) { Font().thickness = thickness; }
-void SetFontSpacing(int spacing) { Font().spacing = spacing; }
+void SetFontSize(int size) {
+    Font().size = size;
+}
+void SetFontThickness(int thickness) {
+    Font().thickness = thickness;
+}
+void SetFontSpacing(int spacing) {
+    Font().spacing = spacing;
+}
 
 int SetFontFace(const char* face) {
     if (face == nullptr) return -1;
@@ -89,7 +97,8 @@ int DrawText(int x, int y, const char* text, int color) {
     const uint32_t rgb = static_cast<uint32_t>(color) & 0xFFFFFFu;
     Walk(text, std::strlen(text), [&](const detail::Glyph& glyph, int pen) {
         const int64_t left = int64_t{x} + pen + glyph.left, top = int64_t{baseline} - glyph.top;
-        if (left >= target.width || top >= target.height || left + glyph.width <= 0 || top + glyph.rows <= 0) {
+        if (left >= target.width || top >= target.height || left + glyph.width <= 0 ||
+            top + glyph.rows <= 0) {
             return;
         }
         for (int row = 0; row < glyph.rows; ++row) {
@@ -106,7 +115,8 @@ int DrawText(int x, int y, const char* text, int color) {
 int TextWidth(const char* text, int length) {
     if (text == nullptr || length <= 0) return 0;
     if (!EnsureFace()) return -1;
-    const int width = Walk(text, strnlen(text, static_cast<size_t>(length)), [](const detail::Glyph&, int) {});
+    const int width =
+        Walk(text, strnlen(text, static_cast<size_t>(length)), [](const detail::Glyph&, int) {});
     return width > 0 ? width : 0;
 }
 

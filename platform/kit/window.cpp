@@ -23,7 +23,8 @@ void Scale(const Image& screen, uint8_t* out, int pitch, int outW, int outH) {
     std::vector<int> columns(static_cast<size_t>(outW));
     for (int x = 0; x < outW; ++x) columns[x] = static_cast<int>(int64_t{x} * screen.width / outW);
     for (int y = 0; y < outH; ++y) {
-        const uint32_t* src = &screen.pixels[static_cast<size_t>(int64_t{y} * screen.height / outH) * screen.width];
+        const uint32_t* src =
+            &screen.pixels[static_cast<size_t>(int64_t{y} * screen.height / outH) * screen.width];
         auto* dst = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(y) * pitch);
         for (int x = 0; x < outW; ++x) dst[x] = src[columns[x]];
     }
@@ -65,7 +66,8 @@ bool Window::HandleEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) closeRequested_ = true;
-        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)
+            closeRequested_ = true;
     }
     return closeRequested_;
 }
@@ -94,12 +96,15 @@ void Window::PresentAndWait(const Image& screen) {
     const uint64_t now = SDL_GetPerformanceCounter();
     const uint64_t wake = pacer_->NextWake(now);
     if (wake > now) {
-        const double seconds = static_cast<double>(wake - now) / static_cast<double>(SDL_GetPerformanceFrequency());
+        const double seconds =
+            static_cast<double>(wake - now) / static_cast<double>(SDL_GetPerformanceFrequency());
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     }
 }
 
-bool Window::HasFocus() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0; }
+bool Window::HasFocus() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
 
 void Window::ReadKeys(uint8_t keys[256]) const {
     std::fill(keys, keys + 256, uint8_t{0});

@@ -39,9 +39,8 @@ TEST_P(BlendTest, OnePixelOverBlue) {
     kit::SetDrawBrightness(c.bright[0], c.bright[1], c.bright[2]);
     ASSERT_EQ(kit::DrawImage(5, 7, image, c.transparent), 0);
     kit::SetDrawBrightness(255, 255, 255);
-    EXPECT_TRUE(ScreenMatches({0, 0, 12, 12}, [&](int x, int y) {
-        return x == 5 && y == 7 ? c.expected : kBackground;
-    }));
+    EXPECT_TRUE(ScreenMatches({0, 0, 12, 12},
+                              [&](int x, int y) { return x == 5 && y == 7 ? c.expected : kBackground; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kit, BlendTest, testing::ValuesIn(kBlendCases),
@@ -51,12 +50,15 @@ INSTANTIATE_TEST_SUITE_P(Kit, BlendTest, testing::ValuesIn(kBlendCases),
 std::vector<uint32_t> Numbered() {
     std::vector<uint32_t> px;
     for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 4; ++x) px.push_back(0xFF000000u | (0x10 * (x + 1)) << 16 | (0x10 * (y + 1)) << 8);
+        for (int x = 0; x < 4; ++x)
+            px.push_back(0xFF000000u | (0x10 * (x + 1)) << 16 | (0x10 * (y + 1)) << 8);
     }
     return px;
 }
 
-uint32_t NumberedAt(int x, int y) { return static_cast<uint32_t>((0x10 * (x + 1)) << 16 | (0x10 * (y + 1)) << 8); }
+uint32_t NumberedAt(int x, int y) {
+    return static_cast<uint32_t>((0x10 * (x + 1)) << 16 | (0x10 * (y + 1)) << 8);
+}
 
 struct ClipCase {
     const char* name;
@@ -78,7 +80,8 @@ TEST_P(ClipTest, DrawsOnlyTheVisiblePart) {
     ASSERT_EQ(kit::DrawImage(c.x, c.y, image, true), 0);
     EXPECT_TRUE(ScreenMatches(kScreen, [&](int x, int y) -> uint32_t {
         const long long ix = static_cast<long long>(x) - c.x, iy = static_cast<long long>(y) - c.y;
-        return ix >= 0 && ix < 4 && iy >= 0 && iy < 4 ? NumberedAt(static_cast<int>(ix), static_cast<int>(iy)) : 0;
+        return ix >= 0 && ix < 4 && iy >= 0 && iy < 4 ? NumberedAt(static_cast<int>(ix), static_cast<int>(iy))
+                                                      : 0;
     }));
 }
 

@@ -18,8 +18,9 @@ std::vector<uint32_t> Sheet() {
     for (int y = 0; y < 6; ++y) {
         for (int x = 0; x < 12; ++x) {
             const int tile = (y / 3) * 3 + x / 4;
-            px[static_cast<size_t>(y) * 12 + x] = 0xFF000000u | static_cast<uint32_t>(0x10 * (tile + 1)) << 16 |
-                                                  static_cast<uint32_t>(x % 4) << 8 | static_cast<uint32_t>(y % 3);
+            px[static_cast<size_t>(y) * 12 + x] =
+                0xFF000000u | static_cast<uint32_t>(0x10 * (tile + 1)) << 16 |
+                static_cast<uint32_t>(x % 4) << 8 | static_cast<uint32_t>(y % 3);
         }
     }
     return px;
@@ -55,12 +56,9 @@ struct BadTiles {
 };
 
 const BadTiles kBadTiles[] = {
-    {"MissingFile", false, 2, 2, 1, 4, 3},
-    {"SheetTooNarrow", true, 4, 4, 1, 4, 3},
-    {"SheetTooLow", true, 3, 1, 3, 4, 3},
-    {"MoreTilesThanGrid", true, 7, 3, 2, 4, 3},
-    {"ZeroTileWidth", true, 1, 1, 1, 0, 3},
-    {"NegativeCount", true, -1, 1, 1, 4, 3},
+    {"MissingFile", false, 2, 2, 1, 4, 3},  {"SheetTooNarrow", true, 4, 4, 1, 4, 3},
+    {"SheetTooLow", true, 3, 1, 3, 4, 3},   {"MoreTilesThanGrid", true, 7, 3, 2, 4, 3},
+    {"ZeroTileWidth", true, 1, 1, 1, 0, 3}, {"NegativeCount", true, -1, 1, 1, 4, 3},
 };
 
 class BadTileTest : public KitTest, public testing::WithParamInterface<BadTiles> {};
@@ -91,7 +89,8 @@ TEST_F(LoadTest, UnreadableFilesGiveMinusOne) {
     std::ifstream in(whole, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string truncated = PathFor("truncated.png");
-    std::ofstream(truncated, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
+    std::ofstream(truncated, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
 
     EXPECT_EQ(kit::LoadImage(PathFor("missing.png").c_str()), -1);
     EXPECT_EQ(kit::LoadImage(garbage.c_str()), -1);

@@ -70,7 +70,9 @@ void KitTest::TearDown() {
     std::filesystem::remove_all(dir_, ignored);
 }
 
-std::string KitTest::PathFor(const std::string& name) const { return dir_ + "/" + name; }
+std::string KitTest::PathFor(const std::string& name) const {
+    return dir_ + "/" + name;
+}
 
 std::string KitTest::MakePng(const std::string& name, int width, int height,
                              const std::vector<uint32_t>& argb) const {

@@ -39,9 +39,9 @@ TEST(FramePacerTest, SixtyFramesTakeExactlyOneSecond) {
 
 TEST(KeyMapTest, GameKeysHaveTheirKeyNumbers) {
     const std::map<int, int> expected = {
-        {SDL_SCANCODE_X, 0x2D},  {SDL_SCANCODE_Z, 0x2C},    {SDL_SCANCODE_S, 0x1F},
-        {SDL_SCANCODE_UP, 0xC8}, {SDL_SCANCODE_DOWN, 0xD0}, {SDL_SCANCODE_LEFT, 0xCB},
-        {SDL_SCANCODE_RIGHT, 0xCD}, {SDL_SCANCODE_ESCAPE, 0x01}, {SDL_SCANCODE_RETURN, 0x1C},
+        {SDL_SCANCODE_X, 0x2D},     {SDL_SCANCODE_Z, 0x2C},        {SDL_SCANCODE_S, 0x1F},
+        {SDL_SCANCODE_UP, 0xC8},    {SDL_SCANCODE_DOWN, 0xD0},     {SDL_SCANCODE_LEFT, 0xCB},
+        {SDL_SCANCODE_RIGHT, 0xCD}, {SDL_SCANCODE_ESCAPE, 0x01},   {SDL_SCANCODE_RETURN, 0x1C},
         {SDL_SCANCODE_SPACE, 0x39}, {SDL_SCANCODE_KP_ENTER, 0x9C},
     };
     for (const auto& [scancode, key] : expected) EXPECT_EQ(kit::detail::KeyNumberForScancode(scancode), key);
@@ -84,8 +84,8 @@ class DecodeTest : public testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodeTest, ReadsOneCharacter) {
     const DecodeCase& c = GetParam();
-    const auto got = kit::detail::NextCp932Char(reinterpret_cast<const unsigned char*>(c.bytes.data()),
-                                                c.bytes.size());
+    const auto got =
+        kit::detail::NextCp932Char(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size());
     EXPECT_EQ(got.valid, c.valid);
     EXPECT_EQ(got.bytes, c.consumed);
     if (c.valid) {

@@ -127,7 +127,8 @@ TEST_F(ErrorBoxTest, RecordsUtf8TextAndWritesOneLine) {
     kit::ShowErrorBox("ERROR", "画像読み込み失敗 [./res/graphs_02/cursor.png]");
     kit::ShowErrorBox("ERROR", "two\nlines");
     const std::string err = testing::internal::GetCapturedStderr();
-    const std::string expected = reinterpret_cast<const char*>(u8"画像読み込み失敗 [./res/graphs_02/cursor.png]");
+    const std::string expected =
+        reinterpret_cast<const char*>(u8"画像読み込み失敗 [./res/graphs_02/cursor.png]");
     ASSERT_EQ(kit::test::ErrorBoxes().size(), 2u);
     EXPECT_EQ(kit::test::ErrorBoxes()[0], expected);
     EXPECT_EQ(err, "ERROR: " + expected + "\nERROR: two lines\n");

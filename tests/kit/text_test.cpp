@@ -62,10 +62,8 @@ struct PlacementCase {
 };
 
 const PlacementCase kPlacementCases[] = {
-    {"Size11Kanji", 11, "勝利した", 11},
-    {"Size11Digits", 11, "12345", 11},
-    {"Size11Descenders", 11, "press any key", 11},
-    {"Size14Kanji", 14, "敗北した", 15},
+    {"Size11Kanji", 11, "勝利した", 11},           {"Size11Digits", 11, "12345", 11},
+    {"Size11Descenders", 11, "press any key", 11}, {"Size14Kanji", 14, "敗北した", 15},
     {"Size14Descenders", 14, "press any key", 15},
 };
 
@@ -135,9 +133,21 @@ struct BrokenCase {
 
 const BrokenCase kBrokenCases[] = {
     {"LeadByteCutAtEnd", "ab\x82", "ab\x80"},
-    {"LeadBeforeNonTrailKeepsTheNext", "\x82" "!", "\x80" "!"},
-    {"UndefinedSingleByte", "\xFD" "b", "\x80" "b"},
-    {"PairWithoutCharacter", "\x85\x40" "c", "\x80" "c"},
+    {"LeadBeforeNonTrailKeepsTheNext",
+     "\x82"
+     "!",
+     "\x80"
+     "!"},
+    {"UndefinedSingleByte",
+     "\xFD"
+     "b",
+     "\x80"
+     "b"},
+    {"PairWithoutCharacter",
+     "\x85\x40"
+     "c",
+     "\x80"
+     "c"},
     {"NecSpecialIsACharacter", "\x87\x40", "①"},
 };
 

@@ -16,8 +16,9 @@ namespace {
 int64_t PrintMessage(kit::WindowHandle, uint32_t message, uint64_t wParam, intptr_t lParam) {
     const auto* data = reinterpret_cast<const kit::CopyData*>(lParam);
     const std::string text(static_cast<const char*>(data->lpData), data->cbData);
-    std::printf("message %X wParam %llu dwData %llu data %s\n", message, static_cast<unsigned long long>(wParam),
-                static_cast<unsigned long long>(data->dwData), text.c_str());
+    std::printf("message %X wParam %llu dwData %llu data %s\n", message,
+                static_cast<unsigned long long>(wParam), static_cast<unsigned long long>(data->dwData),
+                text.c_str());
     std::fflush(stdout);
     return 0;
 }

@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
             std::printf("%d %d\n", attributes.width, attributes.height);
         }
     } else if (std::strcmp(argv[1], "pixel") == 0 && argc == 5) {
-        XImage* image = XGetImage(display, window, std::atoi(argv[3]), std::atoi(argv[4]), 1, 1, AllPlanes, ZPixmap);
+        XImage* image =
+            XGetImage(display, window, std::atoi(argv[3]), std::atoi(argv[4]), 1, 1, AllPlanes, ZPixmap);
         if (image == nullptr) {
             status = 1;
         } else {
