@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "battle/atb_gauge.h"
 #include "battle/character.h"
@@ -47,7 +48,8 @@ TEST_F(FrameTest, BackgroundHoldsTheGradientRowsOfTheCentredLines) {
     EXPECT_TRUE(RegionMatches(kWholeScreen, [](int, int y) { return GradientRow(y); }));
     // Spot values of the colour ramp, independent of the row rule above.
     EXPECT_EQ(kit::test::Pixel(5, 0), 0x8080FFu);
-    EXPECT_EQ(kit::test::Pixel(5, 116), 0x0808FFu);
+    EXPECT_EQ(kit::test::Pixel(5, 115), 0x0808FFu);
+    EXPECT_EQ(kit::test::Pixel(5, 116), 0x0000F7u);
     EXPECT_EQ(kit::test::Pixel(5, 120), 0x0000F7u);
     EXPECT_EQ(kit::test::Pixel(5, 235), 0x000087u);
     EXPECT_EQ(kit::test::Pixel(5, 236), 0x000000u);
@@ -101,12 +103,19 @@ TEST_F(FrameTest, ChipsAtTheEdgesOfA25HighWindow) {
     EXPECT_TRUE(RegionMatches({10, 0, 300, 40}, expected));
 }
 
+struct Probe {
+    int x;
+    int y;
+    int chip;
+};
+
 struct SmallCase {
     const char* name;
     int w;
     int h;
     int absentA;  // chip indices that must not be drawn
     int absentB;
+    std::vector<Probe> probes;  // what shows where the chips overlap
 };
 
 void PrintTo(const SmallCase& c, std::ostream* os) {
@@ -115,28 +124,35 @@ void PrintTo(const SmallCase& c, std::ostream* os) {
 
 class SmallWindowTest : public WindowTest, public testing::WithParamInterface<SmallCase> {};
 
+// The far corners and edges sit 16 pixels before the far side, so they reach
+// outside a window smaller than a chip, over the near ones.
 TEST_P(SmallWindowTest, DrawsNoEdgeChipsInTheShortDirection) {
     const SmallCase& c = GetParam();
     CMsgWindow window;
     ASSERT_TRUE(window.Create(100, 100, c.w, c.h));
     window.Draw();
     int absent = 0;
-    for (int y = 0; y < 240; ++y) {
-        for (int x = 0; x < 320; ++x) {
-            const uint32_t p = kit::test::Pixel(x, y);
-            if (p == kChipColors[c.absentA] || p == kChipColors[c.absentB]) ++absent;
-        }
-    }
+    for (uint32_t p : Snapshot(kWholeScreen))
+        absent += p == kChipColors[c.absentA] || p == kChipColors[c.absentB];
     EXPECT_EQ(absent, 0);
-    // The corners still stand at their places, 16 pixels before the far edges.
-    EXPECT_EQ(kit::test::Pixel(100 + c.w - 16, 100), kChipColors[1]);
-    EXPECT_EQ(kit::test::Pixel(100, 100 + c.h - 1), kChipColors[2]);
-    EXPECT_EQ(kit::test::Pixel(100 + c.w - 1, 100 + c.h - 1), kChipColors[3]);
+    for (const Probe& p : c.probes) {
+        EXPECT_EQ(kit::test::Pixel(p.x, p.y), kChipColors[p.chip]) << "at (" << p.x << "," << p.y << ")";
+    }
 }
 
 const SmallCase kSmallCases[] = {
-    {"NarrowerThan16HasNoTopOrBottomEdge", 10, 40, 4, 5},
-    {"LowerThan16HasNoSideEdge", 40, 10, 6, 7},
+    {"NarrowerThan16HasNoTopOrBottomEdge",
+     10,
+     40,
+     4,
+     5,
+     {{94, 100, 1}, {110, 100, 0}, {100, 120, 7}, {110, 120, 6}, {94, 139, 3}, {109, 139, 3}, {110, 139, 2}}},
+    {"LowerThan16HasNoSideEdge",
+     40,
+     10,
+     6,
+     7,
+     {{100, 100, 2}, {100, 110, 0}, {120, 100, 5}, {120, 112, 4}, {124, 100, 3}, {124, 110, 1}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Windows, SmallWindowTest, testing::ValuesIn(kSmallCases),
