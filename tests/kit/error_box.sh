@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The error box of the real window under Xvfb: its text goes to standard error
+# as one UTF-8 line before the box shows, and the program goes on once the box
+# is closed with Return. Usage: error_box.sh KIT_ERROR_BOX
+set -u
+program=$1
+work=$(mktemp -d "${TMPDIR:-/tmp}/kit-errorbox.XXXXXX")
+export XDG_RUNTIME_DIR=$work/run
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+pid=""
+cleanup() {
+    if [[ -n "$pid" ]]; then kill -9 "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; cat "$work/out" "$work/err" >&2; exit 1; }
+
+# SDL catches SIGTERM while the box waits: timeout needs -k.
+timeout -k 5 40 "$program" "KitError-$$" >"$work/out" 2>"$work/err" &
+pid=$!
+
+expected='ERROR: 画像読み込み失敗 [./res/graphs_02/cursor.png]'
+box=""
+for _ in $(seq 1 200); do
+    # The box's title is a UTF-8 property that xdotool's name search misses.
+    box=$(xwininfo -root -tree 2>/dev/null | awk '/"ERROR"/ {print $1; exit}')
+    [[ -n "$box" ]] && break
+    kill -0 "$pid" 2>/dev/null || fail "the program ended before the box showed"
+    sleep 0.05
+done
+[[ -n "$box" ]] || fail "no error box"
+# Audio libraries may add their own complaints on a machine without sound.
+[[ $(grep -cFx "$expected" "$work/err") -eq 1 ]] || fail "standard error lacks the one line expected"
+grep -q 'box closed' "$work/out" && fail "the box did not wait"
+
+xdotool windowfocus --sync "$box" key Return || fail "could not press Return in the box"
+wait "$pid"
+status=$?
+pid=""
+[[ $status -eq 0 ]] || fail "exit status $status"
+grep -q '^box closed$' "$work/out" || fail "the program did not go on after the box"
+echo "error box test passed"
