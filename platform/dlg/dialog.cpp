@@ -56,6 +56,21 @@ std::string EntryBytes(const QComboBox* box, int index) {
     return box->itemData(index, kEntryBytesRole).toByteArray().toStdString();
 }
 
+// A label or check box whose text is wider than its rectangle grows to the
+// text around its alignment, so that no text is cut where the stand-in font
+// is wider than the one the layout was made for.
+void WidenToText(QWidget* widget, const ControlTemplate& control) {
+    const bool label = control.kind == ControlKind::Static && !(control.style & kSunken);
+    if (!label && control.kind != ControlKind::CheckBox) return;
+    const int needed = widget->sizeHint().width();
+    const int extra = needed - widget->width();
+    if (extra <= 0) return;
+    int x = widget->x();
+    if (label && (control.style & kAlignCenter)) x -= extra / 2;
+    if (label && (control.style & kAlignRight)) x -= extra;
+    widget->setGeometry(x, widget->y(), needed, widget->height());
+}
+
 }  // namespace
 
 int Dialog::Impl::ToPixelsX(int units) const { return MulDivRounded(units, baseX, 4); }
@@ -63,7 +78,7 @@ int Dialog::Impl::ToPixelsY(int units) const { return MulDivRounded(units, baseY
 
 void Dialog::Impl::BuildWindow(QWidget* parent) {
     font = QFont(QString::fromLatin1(tmpl.fontFace));
-    font.setPixelSize(MulDivRounded(tmpl.pointSize, 96, 72));
+    font.setPixelSize(tmpl.fontPixelSize);
     const QFontMetrics metrics(font);
     baseX = (metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26 + 1) / 2;
     baseY = metrics.height();
@@ -89,6 +104,7 @@ void Dialog::Impl::BuildWindow(QWidget* parent) {
         QWidget* widget = CreateControl(control);
         widget->setGeometry(ToPixelsX(control.x), ToPixelsY(control.y), ToPixelsX(control.cx),
                             ToPixelsY(control.cy));
+        WidenToText(widget, control);
         if (auto* combo = qobject_cast<QComboBox*>(widget)) {
             // The template's height includes the dropped list.
             const int closed = combo->sizeHint().height();

@@ -47,7 +47,7 @@ struct DialogTemplate {
     const char* caption;  // cp932; unused for child dialogs
     int cx, cy;           // dialog units
     const char* fontFace;
-    int pointSize;
+    int fontPixelSize;  // em height in pixels; also fixes the dialog units
     bool minimizeBox;
     // Template order is also the tab order.
     std::vector<ControlTemplate> controls;

@@ -1,0 +1,5 @@
+#include "editor/application.h"
+
+CApplication theApp;
+
+int main(int argc, char** argv) { return theApp.Run(argc, argv); }
