@@ -11,7 +11,7 @@ packages=(
   libgtest-dev
   xvfb xauth xfonts-base x11-utils xdotool imagemagick
 )
-if [[ "${1:-}" == "--assets" ]]; then packages+=(lame); fi
+if [[ "${1:-}" == "--assets" ]]; then packages+=(lame python3); fi
 if [[ "${1:-}" == "--fuzz" ]]; then packages+=(clang libclang-rt-14-dev); fi
 
 missing=()
