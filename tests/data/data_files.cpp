@@ -10,7 +10,9 @@
 
 #include "common/text_file.h"
 
-std::string ResPath(const std::string& relative) { return std::string(OLV_SOURCE_DIR) + "/res/" + relative; }
+std::string ResPath(const std::string& relative) {
+    return std::string(OLV_SOURCE_DIR) + "/res/" + relative;
+}
 
 std::optional<std::string> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -22,7 +22,9 @@ const TextFileCase kTextFiles[] = {
     {"DefaultParty", "default.csv"},
 };
 
-void PrintTo(const TextFileCase& c, std::ostream* os) { *os << c.path; }
+void PrintTo(const TextFileCase& c, std::ostream* os) {
+    *os << c.path;
+}
 
 class TextFiles : public ::testing::TestWithParam<TextFileCase> {};
 
@@ -42,7 +44,9 @@ struct PictureCase {
     int minWidth, minHeight, maxWidth, maxHeight;
 };
 
-void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.path; }
+void PrintTo(const PictureCase& c, std::ostream* os) {
+    *os << c.path;
+}
 
 const PictureCase kPictures[] = {
     {"Field1", "graphs_02/field_01.png", 320, 240, 320, 240},
@@ -83,8 +87,9 @@ TEST(EditorIcon, ComesInEverySize) {
 }
 
 TEST(Sounds, AllSixAreMp3Streams) {
-    for (const char* path : {"sounds_01/battle_001.mp3", "sounds_01/battle_002.mp3", "sounds_01/battle_003.mp3",
-                             "sounds_02/001.mp3", "sounds_02/002.mp3", "sounds_02/003.mp3"}) {
+    for (const char* path :
+         {"sounds_01/battle_001.mp3", "sounds_01/battle_002.mp3", "sounds_01/battle_003.mp3",
+          "sounds_02/001.mp3", "sounds_02/002.mp3", "sounds_02/003.mp3"}) {
         auto bytes = ReadBytes(ResPath(path));
         ASSERT_TRUE(bytes) << path;
         ASSERT_GE(bytes->size(), 2u) << path;

@@ -137,7 +137,8 @@ TEST_F(EnemyTables, EveryPartyBuildsFromExistingRowsAndFitsAboveTheWindows) {
             auto size = PngSize(PicturePath(kind->first));
             ASSERT_TRUE(size);
             int x = arrangement->second.x[slot], y = arrangement->second.y[slot];
-            SCOPED_TRACE("slot " + std::to_string(slot) + " at " + std::to_string(x) + "," + std::to_string(y));
+            SCOPED_TRACE("slot " + std::to_string(slot) + " at " + std::to_string(x) + "," +
+                         std::to_string(y));
             EXPECT_GE(x, 0);
             EXPECT_GE(y, 0);
             EXPECT_LE(x + size->first, kAreaRight);
