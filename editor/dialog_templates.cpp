@@ -21,7 +21,8 @@ constexpr uint32_t kLeftLabel = dlg::kGroup | dlg::kAlignLeft;
 constexpr uint32_t kIndicator = dlg::kGroup | dlg::kAlignCenter | dlg::kSunken;
 constexpr uint32_t kButton = dlg::kTabStop;
 constexpr uint32_t kSortedList = dlg::kDropDownList | dlg::kSorted | dlg::kVScroll | dlg::kTabStop;
-constexpr uint32_t kNumberBox = dlg::kDigitsOnly | dlg::kAlignRight | dlg::kAutoHScroll | dlg::kBorder | dlg::kTabStop;
+constexpr uint32_t kNumberBox =
+    dlg::kDigitsOnly | dlg::kAlignRight | dlg::kAutoHScroll | dlg::kBorder | dlg::kTabStop;
 
 dlg::ControlTemplate Label(const char* text, int x, int y, int cx, int cy, uint32_t style = kLabel) {
     return {ControlKind::Static, kNoId, text, x, y, cx, cy, style};

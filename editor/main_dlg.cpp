@@ -15,7 +15,8 @@ CMainDlg::CMainDlg()
                                         ":/tamvelde/icon_32.png", ":/tamvelde/icon_48.png",
                                         ":/tamvelde/icon_256.png"})) {
     OnClicked(IDC_CHECK, [this] { OnBnClickedCheck(); });
-    OnSelectionChanged(IDC_TAB_CHAR, [this](const dlg::Notification* n, long* r) { OnTcnSelchangeTabChar(n, r); });
+    OnSelectionChanged(IDC_TAB_CHAR,
+                       [this](const dlg::Notification* n, long* r) { OnTcnSelchangeTabChar(n, r); });
 }
 
 CMainDlg::~CMainDlg() {

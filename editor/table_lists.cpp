@@ -98,21 +98,28 @@ bool LoadTable(CMainDlg& dlg, const TableSteps<Record>& t) {
 }  // namespace
 
 bool CMainDlg::LoadFieldTable() {
-    return LoadTable<FIELD_INFO_ST>(*this, {kFieldTablePath, m_FieldList, m_FieldEntries, &CMainDlg::ClearFieldList,
-                                            IDC_FIELD_LIST, "%2d:%s", kNoIndicator});
+    return LoadTable<FIELD_INFO_ST>(
+        *this, {kFieldTablePath, m_FieldList, m_FieldEntries, &CMainDlg::ClearFieldList, IDC_FIELD_LIST,
+                "%2d:%s", kNoIndicator});
 }
 
 bool CMainDlg::LoadEnemyPartyTable() {
-    return LoadTable<ENEMY_PARTY_INFO_ST>(*this, {kEnemyPartyTablePath, m_EnemyPartyList, m_EnemyPartyEntries,
-                                                  &CMainDlg::ClearEnemyPartyList, IDC_ENEMY_PARTY_LIST, "%5d:%s",
-                                                  IDC_ENEMY_PARTY_TABLE_STATUS});
+    return LoadTable<ENEMY_PARTY_INFO_ST>(
+        *this, {kEnemyPartyTablePath, m_EnemyPartyList, m_EnemyPartyEntries, &CMainDlg::ClearEnemyPartyList,
+                IDC_ENEMY_PARTY_LIST, "%5d:%s", IDC_ENEMY_PARTY_TABLE_STATUS});
 }
 
-bool CMainDlg::CheckEnemyTable() { return CheckTable(*this, kEnemyTablePath, IDC_ENEMY_TABLE_STATUS); }
+bool CMainDlg::CheckEnemyTable() {
+    return CheckTable(*this, kEnemyTablePath, IDC_ENEMY_TABLE_STATUS);
+}
 
-bool CMainDlg::CheckArrangeTable() { return CheckTable(*this, kArrangeTablePath, IDC_ARRANGE_TABLE_STATUS); }
+bool CMainDlg::CheckArrangeTable() {
+    return CheckTable(*this, kArrangeTablePath, IDC_ARRANGE_TABLE_STATUS);
+}
 
-bool CMainDlg::CheckCommandTable() { return CheckTable(*this, kCommandTablePath, IDC_COMMAND_TABLE_STATUS); }
+bool CMainDlg::CheckCommandTable() {
+    return CheckTable(*this, kCommandTablePath, IDC_COMMAND_TABLE_STATUS);
+}
 
 void CMainDlg::OnBnClickedCheck() {
     LoadFieldTable();

@@ -9,13 +9,17 @@ Application* instance = nullptr;
 
 }  // namespace
 
-Application::Application() { instance = this; }
+Application::Application() {
+    instance = this;
+}
 
 Application::~Application() {
     if (instance == this) instance = nullptr;
 }
 
-Application* Application::Instance() { return instance; }
+Application* Application::Instance() {
+    return instance;
+}
 
 int Application::Run(int& argc, char** argv) {
     QApplication app(argc, argv);

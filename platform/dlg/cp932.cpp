@@ -1,11 +1,13 @@
 #include "platform/dlg/cp932.h"
+#include "platform/dlg/file_names.h"
 
 #include <cerrno>
 #include <memory>
 #include <stdexcept>
 
-#include <QList>
 #include <iconv.h>
+#include <QFile>
+#include <QList>
 
 namespace dlg::detail {
 namespace {
@@ -15,7 +17,8 @@ constexpr char32_t kByteEscapeBase = 0xF700;  // + byte 0x80..0xFF
 // glibc's "SHIFT_JIS" refuses characters such as ①; "CP932" takes them.
 struct Iconv {
     Iconv(const char* to, const char* from) : cd(iconv_open(to, from)) {
-        if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(std::string("iconv ") + from + " to " + to);
+        if (cd == reinterpret_cast<iconv_t>(-1))
+            throw std::runtime_error(std::string("iconv ") + from + " to " + to);
     }
     ~Iconv() { iconv_close(cd); }
     Iconv(const Iconv&) = delete;
@@ -81,6 +84,14 @@ std::string EncodeCp932(const QString& text, bool* exact) {
         }
     }
     return out;
+}
+
+std::string ToFileSystemName(const std::string& cp932Path) {
+    return QFile::encodeName(DecodeCp932(cp932Path)).toStdString();
+}
+
+std::string FromFileSystemName(const std::string& fileSystemPath) {
+    return EncodeCp932(QFile::decodeName(QByteArray::fromStdString(fileSystemPath)));
 }
 
 }  // namespace dlg::detail

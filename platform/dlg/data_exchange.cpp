@@ -8,7 +8,9 @@ namespace {
 
 constexpr size_t kIntegerTextLimit = 63;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 }  // namespace
 

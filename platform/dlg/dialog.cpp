@@ -34,7 +34,8 @@ constexpr int kEntryBytesRole = Qt::UserRole + 1;
 int MulDivRounded(int value, int numerator, int denominator) {
     const long long product = static_cast<long long>(value) * numerator;
     const long long half = denominator / 2;
-    return static_cast<int>(product >= 0 ? (product + half) / denominator : -((-product + half) / denominator));
+    return static_cast<int>(product >= 0 ? (product + half) / denominator
+                                         : -((-product + half) / denominator));
 }
 
 Qt::Alignment HorizontalAlignment(uint32_t style) {
@@ -47,7 +48,9 @@ Qt::Alignment HorizontalAlignment(uint32_t style) {
 // without regard to case.
 bool EntryLess(const std::string& a, const std::string& b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        auto fold = [](char c) { return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); };
+        auto fold = [](char c) {
+            return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        };
         return fold(x) < fold(y);
     });
 }
@@ -73,14 +76,22 @@ void WidenToText(QWidget* widget, const ControlTemplate& control) {
 
 }  // namespace
 
-int Dialog::Impl::ToPixelsX(int units) const { return MulDivRounded(units, baseX, 4); }
-int Dialog::Impl::ToPixelsY(int units) const { return MulDivRounded(units, baseY, 8); }
+int Dialog::Impl::ToPixelsX(int units) const {
+    return MulDivRounded(units, baseX, 4);
+}
+int Dialog::Impl::ToPixelsY(int units) const {
+    return MulDivRounded(units, baseY, 8);
+}
 
 void Dialog::Impl::BuildWindow(QWidget* parent) {
     font = QFont(QString::fromLatin1(tmpl.fontFace));
     font.setPixelSize(tmpl.fontPixelSize);
     const QFontMetrics metrics(font);
-    baseX = (metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26 + 1) / 2;
+    baseX =
+        (metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
+             26 +
+         1) /
+        2;
     baseY = metrics.height();
 
     if (parent == nullptr) {
@@ -246,7 +257,9 @@ bool Dialog::CreateInside(Dialog& owner, int controlId) {
     return true;
 }
 
-bool Dialog::IsBuilt() const { return impl_->window != nullptr; }
+bool Dialog::IsBuilt() const {
+    return impl_->window != nullptr;
+}
 
 void Dialog::Show(bool show) {
     if (impl_->window) impl_->window->setVisible(show);
@@ -261,7 +274,8 @@ void Dialog::SetIcon(const Icon& icon) {
 }
 
 Rect Dialog::ToPixels(const Rect& u) const {
-    return {impl_->ToPixelsX(u.x), impl_->ToPixelsY(u.y), impl_->ToPixelsX(u.width), impl_->ToPixelsY(u.height)};
+    return {impl_->ToPixelsX(u.x), impl_->ToPixelsY(u.y), impl_->ToPixelsX(u.width),
+            impl_->ToPixelsY(u.height)};
 }
 
 bool Dialog::ExchangeData(bool read) {
@@ -366,8 +380,9 @@ int Dialog::CheckState(int id) const {
 int Dialog::AddEntry(int id, const std::string& text) {
     auto* combo = impl_->ControlAs<QComboBox>(id);
     int position = combo->count();
-    const bool sorted = std::any_of(impl_->tmpl.controls.begin(), impl_->tmpl.controls.end(),
-                                    [id](const ControlTemplate& c) { return c.id == id && (c.style & kSorted); });
+    const bool sorted =
+        std::any_of(impl_->tmpl.controls.begin(), impl_->tmpl.controls.end(),
+                    [id](const ControlTemplate& c) { return c.id == id && (c.style & kSorted); });
     if (sorted) {
         // After every entry that is not greater: equal texts keep their insertion order.
         position = 0;
@@ -397,16 +412,22 @@ std::string Dialog::EntryText(int id, int index) const {
     return EntryBytes(combo, index);
 }
 
-int Dialog::EntryCount(int id) const { return impl_->ControlAs<QComboBox>(id)->count(); }
+int Dialog::EntryCount(int id) const {
+    return impl_->ControlAs<QComboBox>(id)->count();
+}
 
-void Dialog::ClearEntries(int id) { impl_->ControlAs<QComboBox>(id)->clear(); }
+void Dialog::ClearEntries(int id) {
+    impl_->ControlAs<QComboBox>(id)->clear();
+}
 
 void Dialog::SelectEntry(int id, int index) {
     auto* combo = impl_->ControlAs<QComboBox>(id);
     combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
 }
 
-int Dialog::EntrySelection(int id) const { return impl_->ControlAs<QComboBox>(id)->currentIndex(); }
+int Dialog::EntrySelection(int id) const {
+    return impl_->ControlAs<QComboBox>(id)->currentIndex();
+}
 
 void Dialog::InsertTab(int id, int index, const std::string& text) {
     auto* tabs = impl_->ControlAs<detail::TabControl>(id);
@@ -423,6 +444,8 @@ void Dialog::SelectTab(int id, int index) {
     tabs->update();
 }
 
-int Dialog::TabSelection(int id) const { return impl_->ControlAs<detail::TabControl>(id)->Bar()->currentIndex(); }
+int Dialog::TabSelection(int id) const {
+    return impl_->ControlAs<detail::TabControl>(id)->Bar()->currentIndex();
+}
 
 }  // namespace dlg

@@ -21,14 +21,14 @@ enum ControlStyle : uint32_t {
     kAlignLeft = 1u << 2,
     kAlignCenter = 1u << 3,
     kAlignRight = 1u << 4,
-    kSunken = 1u << 5,       // statics: sunken frame
-    kBorder = 1u << 6,       // edits: framed
-    kAutoHScroll = 1u << 7,  // edits: text scrolls instead of stopping at the edge
-    kDigitsOnly = 1u << 8,   // edits: typed characters other than digits are refused
-    kDropDownList = 1u << 9, // combo boxes: pick from the list only
-    kSorted = 1u << 10,      // combo boxes: entries are inserted at their sorted position
+    kSunken = 1u << 5,        // statics: sunken frame
+    kBorder = 1u << 6,        // edits: framed
+    kAutoHScroll = 1u << 7,   // edits: text scrolls instead of stopping at the edge
+    kDigitsOnly = 1u << 8,    // edits: typed characters other than digits are refused
+    kDropDownList = 1u << 9,  // combo boxes: pick from the list only
+    kSorted = 1u << 10,       // combo boxes: entries are inserted at their sorted position
     kVScroll = 1u << 11,
-    kAutoCheck = 1u << 12,   // check boxes: a click toggles the state
+    kAutoCheck = 1u << 12,  // check boxes: a click toggles the state
 };
 
 struct ControlTemplate {

@@ -5,15 +5,20 @@
 
 #include <unistd.h>
 
+#include "platform/dlg/file_names.h"
+
 namespace dlg {
 namespace {
 
+// The full path of a cp932 path, in cp932.
 std::string FullPath(const std::string& path) {
     char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) != nullptr) return resolved;
+    if (::realpath(detail::ToFileSystemName(path).c_str(), resolved) != nullptr) {
+        return detail::FromFileSystemName(resolved);
+    }
     if (!path.empty() && path[0] == '/') return path;
     if (char* cwd = ::getcwd(nullptr, 0)) {
-        std::string full = std::string(cwd) + "/" + path;
+        std::string full = detail::FromFileSystemName(cwd) + "/" + path;
         std::free(cwd);
         return full;
     }
@@ -31,10 +36,13 @@ std::string FileErrorText(FileError::Cause cause, const std::string& path) {
 
 }  // namespace
 
-const char* OutOfMemoryText() { return "メモリが不足しています。"; }
+const char* OutOfMemoryText() {
+    return "メモリが不足しています。";
+}
 
 InvalidArgument::InvalidArgument() : Error("引数が正しくありません。") {}
 
-FileError::FileError(Cause cause, const std::string& path) : Error(FileErrorText(cause, path)), cause_(cause) {}
+FileError::FileError(Cause cause, const std::string& path)
+    : Error(FileErrorText(cause, path)), cause_(cause) {}
 
 }  // namespace dlg

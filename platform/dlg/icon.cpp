@@ -17,6 +17,8 @@ Icon Icon::FromResources(std::initializer_list<const char*> paths) {
     return icon;
 }
 
-bool Icon::IsNull() const { return data_ == nullptr; }
+bool Icon::IsNull() const {
+    return data_ == nullptr;
+}
 
 }  // namespace dlg

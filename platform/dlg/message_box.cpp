@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <climits>
 
-#include <QMessageBox>
 #include <unistd.h>
+#include <QMessageBox>
 
 #include "platform/dlg/application.h"
 #include "platform/dlg/cp932.h"
@@ -36,14 +36,17 @@ QMessageBox::Icon ToolkitIcon(MessageIcon icon) {
 std::string ProgramName() {
     char path[PATH_MAX];
     ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    std::string name = n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string(program_invocation_name);
+    std::string name =
+        n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string(program_invocation_name);
     name = name.substr(name.find_last_of('/') + 1);
     const size_t dot = name.find_last_of('.');
     if (dot != std::string::npos && dot > 0) name.resize(dot);
     return name;
 }
 
-void SetMessageBoxHandler(MessageBoxHandler handler) { Handler() = std::move(handler); }
+void SetMessageBoxHandler(MessageBoxHandler handler) {
+    Handler() = std::move(handler);
+}
 
 int ShowMessageBox(const Dialog* owner, const std::string& text, MessageIcon icon) {
     MessageBoxRequest request{ProgramName(), text, icon};

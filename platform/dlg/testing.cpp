@@ -6,7 +6,9 @@ namespace dlg {
 
 namespace testing {
 
-QWidget* WindowOf(const Dialog& dialog) { return DialogAccess::Of(dialog).window.data(); }
+QWidget* WindowOf(const Dialog& dialog) {
+    return DialogAccess::Of(dialog).window.data();
+}
 
 QWidget* ControlOf(const Dialog& dialog, int id) {
     const auto& controls = DialogAccess::Of(dialog).controls;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "platform/dlg/errors.h"
+#include "platform/dlg/file_names.h"
 
 namespace dlg {
 
@@ -11,7 +12,7 @@ TextFile::~TextFile() = default;
 bool TextFile::OpenForReading(const std::string& path) {
     file_.reset();
     path_ = path;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = std::fopen(detail::ToFileSystemName(path).c_str(), "rb");
     if (f == nullptr) return false;
     struct stat st;
     if (::fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {

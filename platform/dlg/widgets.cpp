@@ -13,7 +13,9 @@
 namespace dlg::detail {
 namespace {
 
-bool IsEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
+bool IsEnter(const QKeyEvent* e) {
+    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+}
 
 // Height of the tab row; a page placed 20 pixels down starts just below it.
 constexpr int kTabRowHeight = 20;
@@ -27,7 +29,9 @@ bool AllDigits(const QString& text) {
 
 }  // namespace
 
-void TopLevelWindow::reject() { done(kEndCancel); }
+void TopLevelWindow::reject() {
+    done(kEndCancel);
+}
 
 void TopLevelWindow::keyPressEvent(QKeyEvent* event) {
     if (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) {

@@ -27,7 +27,9 @@ struct IntegerCase {
     std::optional<int32_t> expected;
 };
 
-void PrintTo(const IntegerCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const IntegerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const IntegerCase kIntegerCases[] = {
     {"Plain", "42", 42},
@@ -190,7 +192,8 @@ TEST_F(DialogLayerTest, ErrorLeavingHandlerIsReportedWithStopIconAndDialogGoesOn
 
 TEST_F(DialogLayerTest, FileErrorNamesTheFullPath) {
     const dlg::FileError diskFull(dlg::FileError::Cause::DiskFull, "party.csv");
-    EXPECT_EQ(Utf8(diskFull.what()), (dir_ / "party.csv").string() + " へのアクセス中にディスクがいっぱいになりました。");
+    EXPECT_EQ(Utf8(diskFull.what()),
+              (dir_ / "party.csv").string() + " へのアクセス中にディスクがいっぱいになりました。");
 }
 
 TEST_F(DialogLayerTest, RealMessageBoxIsCaptionedWithProgramNameAndOwned) {

@@ -4,11 +4,11 @@
 #include <fstream>
 #include <stdexcept>
 
+#include <iconv.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QTest>
-#include <iconv.h>
-#include <unistd.h>
 
 #include "editor/resource_ids.h"
 #include "platform/dlg/testing.h"
@@ -32,8 +32,12 @@ std::string Convert(std::string_view text, const char* to, const char* from) {
 
 }  // namespace
 
-std::string Cp932(std::string_view utf8) { return Convert(utf8, "CP932", "UTF-8"); }
-std::string Utf8(std::string_view cp932) { return Convert(cp932, "UTF-8", "CP932"); }
+std::string Cp932(std::string_view utf8) {
+    return Convert(utf8, "CP932", "UTF-8");
+}
+std::string Utf8(std::string_view cp932) {
+    return Convert(cp932, "UTF-8", "CP932");
+}
 
 void WriteCp932File(const std::filesystem::path& path, const std::vector<std::string>& lines) {
     std::filesystem::create_directories(path.parent_path());
@@ -88,13 +92,27 @@ void MainDlgTest::Open() {
     QApplication::setActiveWindow(Window());
 }
 
-QWidget* MainDlgTest::Window() const { return dlg::testing::WindowOf(*dlg_); }
-QWidget* MainDlgTest::Main(int id) const { return dlg::testing::ControlOf(*dlg_, id); }
-QWidget* MainDlgTest::Page(int id) const { return dlg::testing::ControlOf(dlg_->m_wndTabChar, id); }
-QLineEdit* MainDlgTest::PageEdit(int id) const { return qobject_cast<QLineEdit*>(Page(id)); }
-QCheckBox* MainDlgTest::PageCheck(int id) const { return qobject_cast<QCheckBox*>(Page(id)); }
-QComboBox* MainDlgTest::Combo(int id) const { return qobject_cast<QComboBox*>(Main(id)); }
-QTabBar* MainDlgTest::Tabs() const { return Main(IDC_TAB_CHAR)->findChild<QTabBar*>(); }
+QWidget* MainDlgTest::Window() const {
+    return dlg::testing::WindowOf(*dlg_);
+}
+QWidget* MainDlgTest::Main(int id) const {
+    return dlg::testing::ControlOf(*dlg_, id);
+}
+QWidget* MainDlgTest::Page(int id) const {
+    return dlg::testing::ControlOf(dlg_->m_wndTabChar, id);
+}
+QLineEdit* MainDlgTest::PageEdit(int id) const {
+    return qobject_cast<QLineEdit*>(Page(id));
+}
+QCheckBox* MainDlgTest::PageCheck(int id) const {
+    return qobject_cast<QCheckBox*>(Page(id));
+}
+QComboBox* MainDlgTest::Combo(int id) const {
+    return qobject_cast<QComboBox*>(Main(id));
+}
+QTabBar* MainDlgTest::Tabs() const {
+    return Main(IDC_TAB_CHAR)->findChild<QTabBar*>();
+}
 
 void MainDlgTest::ClickTab(int index) {
     QTest::mouseClick(Tabs(), Qt::LeftButton, {}, Tabs()->tabRect(index).center());

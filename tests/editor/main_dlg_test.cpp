@@ -16,18 +16,21 @@
 
 namespace {
 
-const int kPageNumberBoxes[] = {IDC_CHAR_ID,      IDC_CHAR_LEVEL,   IDC_CHAR_JOB_LEVEL,  IDC_CHAR_EXP,
-                                IDC_CHAR_HP,      IDC_CHAR_MAX_HP,  IDC_CHAR_MP,         IDC_CHAR_MAX_MP,
-                                IDC_CHAR_ATB,     IDC_CHAR_ATTACK,  IDC_CHAR_DEFENSE,    IDC_CHAR_MAGIC_DEFENSE,
-                                IDC_CHAR_EVADE,   IDC_CHAR_MAGIC_EVADE, IDC_CHAR_WEIGHT, IDC_CHAR_STRENGTH,
-                                IDC_CHAR_VITALITY, IDC_CHAR_AGILITY, IDC_CHAR_MAGIC,     IDC_CHAR_SPIRIT,
-                                IDC_CHAR_LUCK};
-const int kPageChecks[] = {IDC_CHAR_POISON, IDC_CHAR_TOAD,  IDC_CHAR_PARALYSIS, IDC_CHAR_MINI,
+const int kPageNumberBoxes[] = {IDC_CHAR_ID,       IDC_CHAR_LEVEL,       IDC_CHAR_JOB_LEVEL,
+                                IDC_CHAR_EXP,      IDC_CHAR_HP,          IDC_CHAR_MAX_HP,
+                                IDC_CHAR_MP,       IDC_CHAR_MAX_MP,      IDC_CHAR_ATB,
+                                IDC_CHAR_ATTACK,   IDC_CHAR_DEFENSE,     IDC_CHAR_MAGIC_DEFENSE,
+                                IDC_CHAR_EVADE,    IDC_CHAR_MAGIC_EVADE, IDC_CHAR_WEIGHT,
+                                IDC_CHAR_STRENGTH, IDC_CHAR_VITALITY,    IDC_CHAR_AGILITY,
+                                IDC_CHAR_MAGIC,    IDC_CHAR_SPIRIT,      IDC_CHAR_LUCK};
+const int kPageChecks[] = {IDC_CHAR_POISON,  IDC_CHAR_TOAD,  IDC_CHAR_PARALYSIS, IDC_CHAR_MINI,
                            IDC_CHAR_PETRIFY, IDC_CHAR_BLIND, IDC_CHAR_ZOMBIE,    IDC_CHAR_SILENCE};
 const int kIndicators[] = {IDC_ENEMY_TABLE_STATUS, IDC_ENEMY_PARTY_TABLE_STATUS, IDC_ARRANGE_TABLE_STATUS,
                            IDC_COMMAND_TABLE_STATUS};
 
-QString LabelText(QWidget* w) { return qobject_cast<QLabel*>(w)->text(); }
+QString LabelText(QWidget* w) {
+    return qobject_cast<QLabel*>(w)->text();
+}
 
 TEST_F(MainDlgTest, OpensWithoutTablesFolderInItsStartState) {
     Open();
@@ -88,10 +91,23 @@ TEST_F(MainDlgTest, PageFillsTheTabPaneAndEveryPageControlFitsInIt) {
     QWidget* page = Page(IDC_CHAR_ID)->parentWidget();
     EXPECT_EQ(page->parentWidget(), tab);
     EXPECT_EQ(page->geometry(), QRect(4, 20, tab->width() - 8, tab->height() - 24));
-    for (const dlg::ControlTemplate& c : TabCharTemplate().controls) {
-        const dlg::Rect r = dlg_->m_wndTabChar.ToPixels({c.x, c.y, c.cx, c.kind == dlg::ControlKind::ComboBox ? 12 : c.cy});
-        EXPECT_TRUE(page->rect().contains(QRect(r.x, r.y, r.width, r.height)))
-            << "control " << c.id << " at " << c.x << "," << c.y << " is cut off by the tab pane";
+    const auto controls = page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    EXPECT_EQ(controls.size(), static_cast<qsizetype>(TabCharTemplate().controls.size()));
+    for (QWidget* control : controls) {
+        EXPECT_TRUE(page->rect().contains(control->geometry()))
+            << control->metaObject()->className() << " at " << control->x() << "," << control->y()
+            << " is cut off by the tab pane";
+    }
+}
+
+TEST_F(MainDlgTest, NoLabelOrCheckBoxCutsItsText) {
+    Open();
+    for (QWidget* dialog : {Window(), Page(IDC_CHAR_ID)->parentWidget()}) {
+        for (QWidget* w : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!qobject_cast<QLabel*>(w) && !qobject_cast<QCheckBox*>(w)) continue;
+            EXPECT_GE(w->width(), w->sizeHint().width())
+                << w->metaObject()->className() << " at " << w->x() << "," << w->y();
+        }
     }
 }
 
@@ -103,7 +119,9 @@ struct KeyCase {
     int expectedEnd;  // 0: the dialog goes on
 };
 
-void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const KeyCase kKeyCases[] = {
     {"EscOnMoneyCancels", false, IDC_MONEY, Qt::Key_Escape, dlg::kEndCancel},

@@ -168,7 +168,9 @@ struct PositionCase {
     int32_t readBack;
 };
 
-void PrintTo(const PositionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PositionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const PositionCase kPositionCases[] = {
     {"FrontRow", 0, "前衛", 0},
@@ -216,11 +218,16 @@ struct PartySizeCase {
     int32_t readBack;
 };
 
-void PrintTo(const PartySizeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PartySizeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const PartySizeCase kPartySizeCases[] = {
-    {"One", 1, 0, 1},           {"Four", 4, 3, 4},     {"ZeroSelectsNothing", 0, -1, 0},
-    {"FiveSelectsNothing", 5, -1, 0}, {"NegativeSelectsNothing", -3, -1, 0},
+    {"One", 1, 0, 1},
+    {"Four", 4, 3, 4},
+    {"ZeroSelectsNothing", 0, -1, 0},
+    {"FiveSelectsNothing", 5, -1, 0},
+    {"NegativeSelectsNothing", -3, -1, 0},
     {"MinimumSelectsNothing", INT32_MIN, -1, 0},
 };
 
@@ -244,11 +251,14 @@ struct NameCase {
     const char* after;
 };
 
-void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const NameCase kNameCases[] = {
     {"ThirtyTwoBytesAccepted", "", "ああああああああああああああああ", "ああああああああああああああああ"},
-    {"TypingPastThirtyTwoBytesRefused", "ああああああああああああああああ", "a", "ああああああああああああああああ"},
+    {"TypingPastThirtyTwoBytesRefused", "ああああああああああああああああ", "a",
+     "ああああああああああああああああ"},
     {"DoubleByteAtByte32Refused", "abcdefghijklmnopqrstuvwxyz01234", "あ", "abcdefghijklmnopqrstuvwxyz01234"},
     {"HalfWidthKanaIsOneByte", "abcdefghijklmnopqrstuvwxyz01234", "ｱ", "abcdefghijklmnopqrstuvwxyz01234ｱ"},
     {"CommaRefused", "Ann", "a,b", "Ann"},

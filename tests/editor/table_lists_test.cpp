@@ -13,7 +13,9 @@
 
 namespace {
 
-std::string Indicator(QWidget* w) { return qobject_cast<QLabel*>(w)->text().toStdString(); }
+std::string Indicator(QWidget* w) {
+    return qobject_cast<QLabel*>(w)->text().toStdString();
+}
 
 class TableListsTest : public MainDlgTest {
 protected:
@@ -33,7 +35,8 @@ TEST_F(TableListsTest, PresentTablesFillTheListsAndSelectTheFirstEntry) {
     EXPECT_EQ(dlg_->EntryData(IDC_FIELD_LIST, 1), 2);
     EXPECT_EQ(dlg_->EntrySelection(IDC_FIELD_LIST), 0);
     // Columns after the second are ignored: a full row lists like a row of two.
-    EXPECT_EQ(EntriesUtf8(IDC_ENEMY_PARTY_LIST), (std::vector<std::string>{"    3:ゴブリン隊", "    4:スライム"}));
+    EXPECT_EQ(EntriesUtf8(IDC_ENEMY_PARTY_LIST),
+              (std::vector<std::string>{"    3:ゴブリン隊", "    4:スライム"}));
     EXPECT_EQ(dlg_->EntrySelection(IDC_ENEMY_PARTY_LIST), 0);
 
     ASSERT_EQ(dlg_->m_FieldList.size(), 2u);
@@ -66,11 +69,13 @@ TEST_F(TableListsTest, SortedEntriesCarryTheirOwnRecordsWhateverTheFileOrder) {
     Open();
     EXPECT_EQ(EntriesUtf8(IDC_FIELD_LIST),
               (std::vector<std::string>{" 2:Twin", " 2:Two", "-1:Neg", "100:Big", "10:Ten"}));
-    EXPECT_EQ(EntriesUtf8(IDC_ENEMY_PARTY_LIST), (std::vector<std::string>{"    3:Trio", "   25:Pack", "100000:Horde"}));
+    EXPECT_EQ(EntriesUtf8(IDC_ENEMY_PARTY_LIST),
+              (std::vector<std::string>{"    3:Trio", "   25:Pack", "100000:Horde"}));
     // Each entry leads back to the record it was made from, even among equal ids.
     for (int list : {IDC_FIELD_LIST, IDC_ENEMY_PARTY_LIST}) {
         for (int i = 0; i < dlg_->EntryCount(list); ++i) {
-            const int id = list == IDC_FIELD_LIST ? dlg_->m_FieldEntries[i]->id : dlg_->m_EnemyPartyEntries[i]->id;
+            const int id =
+                list == IDC_FIELD_LIST ? dlg_->m_FieldEntries[i]->id : dlg_->m_EnemyPartyEntries[i]->id;
             const std::string name =
                 list == IDC_FIELD_LIST ? dlg_->m_FieldEntries[i]->name : dlg_->m_EnemyPartyEntries[i]->name;
             EXPECT_EQ(dlg_->EntryData(list, i), id);
@@ -87,13 +92,16 @@ struct RowCase {
     std::string entry;
 };
 
-void PrintTo(const RowCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RowCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const RowCase kRowCases[] = {
     {"OnlyAnId", "7", 7, "", " 7:"},
     {"ExtraColumnsIgnored", "5,Name,1,2,3", 5, "Name", " 5:Name"},
     {"NegativeId", "-4,Neg", -4, "Neg", "-4:Neg"},
-    {"NameCutAt128Bytes", "1," + std::string(200, 'x'), 1, std::string(128, 'x'), " 1:" + std::string(128, 'x')},
+    {"NameCutAt128Bytes", "1," + std::string(200, 'x'), 1, std::string(128, 'x'),
+     " 1:" + std::string(128, 'x')},
     {"IdWithBlanks", " 9 ,Nine", 9, "Nine", " 9:Nine"},
 };
 
