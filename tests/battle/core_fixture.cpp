@@ -85,9 +85,9 @@ void WriteSolidPng(const fs::path& path, int width, int height, uint32_t rgb) {
 }
 
 void WriteSilentMp3(const fs::path& path) {
-    // An empty ID3v2 tag, then frames of MPEG-1 Layer III, 128 kbit/s, 44.1 kHz,
-    // mono, whose side information and main data are all zero: silence.
-    std::string data("ID3\x03\x00\x00\x00\x00\x00\x00", 10);
+    // Frames of MPEG-1 Layer III, 128 kbit/s, 44.1 kHz, mono, whose side
+    // information and main data are all zero: silence.
+    std::string data;
     for (int i = 0; i < 40; ++i) {
         std::string frame(417, '\0');
         frame[0] = '\xFF';

@@ -21,7 +21,7 @@ using core_test::BattleCoreTest;
 
 std::vector<uint8_t> Bytes(const BATTLE_SETUP_ST& setup, size_t size) {
     std::vector<uint8_t> bytes(size, 0xEE);
-    std::memcpy(bytes.data(), &setup, std::min(size, sizeof setup));
+    if (size > 0) std::memcpy(bytes.data(), &setup, std::min(size, sizeof setup));
     return bytes;
 }
 
