@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -38,6 +39,16 @@ std::unique_ptr<Window> Window::Open(const WindowSpec& spec, std::string& error)
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("starting SDL video: ") + SDL_GetError();
+        return nullptr;
+    }
+    // Without a display SDL falls back to its windowless drivers; the program
+    // must then fail to start, unless someone asked for such a driver.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    if ((requested == nullptr || *requested == '\0') && driver != nullptr &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        error = "no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset or unusable)";
         return nullptr;
     }
     std::unique_ptr<Window> window(new Window());

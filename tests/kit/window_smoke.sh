@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real window under Xvfb: size, the doubled picture, 60 frames in about a
-# second, a copy-data message through the channel, and the close box.
+# second, a copy-data message through the channel, the close box, and no
+# window at all without a display.
 # Usage: window_smoke.sh KIT_WINDOW_SMOKE X11_PROBE
 set -u
 smoke=$1
@@ -16,6 +17,11 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; cat "$work/out" >&2; exit 1; }
+
+# Without a display Init fails (exit 3) rather than running windowless.
+env -u DISPLAY -u WAYLAND_DISPLAY timeout -k 2 20 "$smoke" "$title-nodisplay" >"$work/out" 2>"$work/err"
+status=$?
+[[ $status -eq 3 ]] || fail "exit status $status without a display, expected 3"
 
 timeout -k 5 40 "$smoke" "$title" >"$work/out" 2>"$work/err" &
 pid=$!
