@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real editor on the display of run-with-xvfb.sh: started in a folder that
 # holds a copy of the tables, its dialog must open at its full size with the
-# lists and the page drawn, and Esc must end the program with status 0.
+# lists and the page drawn and the program icon set, and Esc must end the
+# program with status 0.
 # Usage: editor_screenshot.sh TAMVELDE TABLES_DIR [PNG_TO_KEEP]
 set -euo pipefail
 tamvelde=$1
@@ -37,6 +38,8 @@ echo "dialog ${width}x${height}, $colours colours"
 [[ -n "$keep" ]] && cp shot.png "$keep"
 (( width >= 400 && height >= 300 )) || { echo "the dialog is ${width}x${height}, smaller than its template" >&2; exit 1; }
 (( colours > 16 )) || { echo "the dialog looks blank" >&2; exit 1; }
+
+xprop -id "$win" _NET_WM_ICON | grep -q 'CARDINAL' || { echo "the dialog has no window icon" >&2; exit 1; }
 
 xdotool windowfocus --sync "$win" key Escape
 status=0

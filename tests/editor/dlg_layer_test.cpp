@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "editor_fixture.h"
@@ -188,6 +189,18 @@ TEST_F(DialogLayerTest, ErrorLeavingHandlerIsReportedWithStopIconAndDialogGoesOn
     EXPECT_EQ(Utf8(boxes_[0].text), "引数が正しくありません。");
     EXPECT_EQ(boxes_[0].icon, dlg::MessageIcon::Stop);
     EXPECT_EQ(boxes_[0].caption, "editor_tests");
+}
+
+TEST_F(DialogLayerTest, EnterOnFocusedPushButtonPressesItOnce) {
+    int runs = 0;
+    probe_.OnClicked(kButtonId, [&runs] { ++runs; });
+    QWidget* window = dlg::testing::WindowOf(probe_);
+    window->show();
+    QApplication::setActiveWindow(window);
+    Control(kButtonId)->setFocus();
+    QTest::keyClick(Control(kButtonId), Qt::Key_Return);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(DialogLayerTest, FileErrorNamesTheFullPath) {
