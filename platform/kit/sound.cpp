@@ -155,12 +155,19 @@ int LoadSound(const char* path, int buffers) {
     sound.path = path;
     sound.buffers = std::clamp(buffers, 1, kChannels / 2);
     // Opening as a stream first tells whether the file decodes and how long it is.
+    // The program goes on silently without the sound; the reason goes to standard error.
     sound.music.reset(Mix_LoadMUS(path));
-    if (!sound.music) return -1;
+    if (!sound.music) {
+        std::fprintf(stderr, "kit: cannot load sound %s: %s\n", path, Mix_GetError());
+        return -1;
+    }
     if (Mix_MusicDuration(sound.music.get()) <= kStreamAfterSeconds) {
         sound.music.reset();
         sound.chunk.reset(Mix_LoadWAV(path));
-        if (!sound.chunk) return -1;
+        if (!sound.chunk) {
+            std::fprintf(stderr, "kit: cannot load sound %s: %s\n", path, Mix_GetError());
+            return -1;
+        }
     }
     const int handle = m.next++;
     m.sounds.emplace(handle, std::move(sound));
