@@ -50,7 +50,8 @@ void CBattleSystem::PushCommand(int32_t type, int32_t actor, int32_t target) {
 }
 
 void CBattleSystem::AddReady(int32_t member) {
-    if (std::find(readyQueue.begin(), readyQueue.end(), member) == readyQueue.end()) readyQueue.push_back(member);
+    if (std::find(readyQueue.begin(), readyQueue.end(), member) == readyQueue.end())
+        readyQueue.push_back(member);
 }
 
 int32_t CBattleSystem::PopReady() {

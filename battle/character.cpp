@@ -24,7 +24,9 @@ constexpr int32_t kTileStrikeB = 3;
 constexpr int32_t kTileGuard = 10;
 constexpr int32_t kTileDown = 12;
 
-int32_t WalkTile(uint32_t c) { return c % 6 < 3 ? kTileStep : kTileStand; }
+int32_t WalkTile(uint32_t c) {
+    return c % 6 < 3 ? kTileStep : kTileStand;
+}
 
 }  // namespace
 
@@ -35,7 +37,9 @@ CCharacter::~CCharacter() {
     delete number;
 }
 
-void CCharacter::SetAction(int32_t newAction) { SetAction(newAction, ACTION_PARAM_ST{}); }
+void CCharacter::SetAction(int32_t newAction) {
+    SetAction(newAction, ACTION_PARAM_ST{});
+}
 
 void CCharacter::SetAction(int32_t newAction, const ACTION_PARAM_ST& params) {
     action = newAction;
@@ -91,7 +95,8 @@ void CCharacter::Update() {
 void CCharacter::Strike() {
     CBattleSystem* battle = CBattleSystem::GetInstance();
     int32_t t = actionParam.target;
-    if (t < 0 || t >= battle->enemyCount || !IsEnemyAlive(battle->enemies[t])) t = battle->GetFirstLivingEnemy();
+    if (t < 0 || t >= battle->enemyCount || !IsEnemyAlive(battle->enemies[t]))
+        t = battle->GetFirstLivingEnemy();
     if (t < 0) return;
     battle->enemies[t]->TakeDamage(actionParam.power);
 }

@@ -43,7 +43,8 @@ CDisplayManager::~CDisplayManager() {
     delete playerPartyWindow;
 }
 
-void CDisplayManager::Setup(CCharacter** characterSlots, CEnemy** enemySlots, int32_t count, CField* battleField) {
+void CDisplayManager::Setup(CCharacter** characterSlots, CEnemy** enemySlots, int32_t count,
+                            CField* battleField) {
     field = battleField;
     for (int i = 0; i < 4; ++i) characters[i] = characterSlots[i];
     for (int i = 0; i < 10; ++i) enemies[i] = enemySlots[i];

@@ -36,7 +36,9 @@ void CEnemy::LoadEnemyImage() {
     kit::GetImageSize(image, &width, &height);
 }
 
-void CEnemy::SetAction(int32_t newAction) { SetAction(newAction, ACTION_PARAM_ST{}); }
+void CEnemy::SetAction(int32_t newAction) {
+    SetAction(newAction, ACTION_PARAM_ST{});
+}
 
 void CEnemy::SetAction(int32_t newAction, const ACTION_PARAM_ST& params) {
     action = newAction;
@@ -77,7 +79,8 @@ void CEnemy::Update() {
             break;
     }
     number->Update();
-    if (counter % kGaugeEvery == 1) enemyInfo.atb = enemyInfo.atb >= kGaugeFull ? kGaugeFull : enemyInfo.atb + 1;
+    if (counter % kGaugeEvery == 1)
+        enemyInfo.atb = enemyInfo.atb >= kGaugeFull ? kGaugeFull : enemyInfo.atb + 1;
     ++counter;
 }
 

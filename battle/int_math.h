@@ -10,7 +10,9 @@ inline int32_t ClampToInt32(int64_t value) {
     return static_cast<int32_t>(value);
 }
 
-inline int32_t AddClamped(int32_t a, int64_t b) { return ClampToInt32(static_cast<int64_t>(a) + b); }
+inline int32_t AddClamped(int32_t a, int64_t b) {
+    return ClampToInt32(static_cast<int64_t>(a) + b);
+}
 
 // Hit points after a blow of amount (negative heals): never below 0.
 inline int32_t HitPointsAfter(int32_t hp, int32_t amount) {

@@ -10,9 +10,9 @@
 
 #include "battle/battle_system.h"
 #include "battle/command_manager.h"
+#include "battle/frame_loop.h"
 #include "battle/manipulator.h"
 #include "battle/window_hook.h"
-#include "battle/frame_loop.h"
 #include "platform/kit/kit.h"
 
 namespace fs = std::filesystem;
@@ -29,7 +29,8 @@ void PutChunk(std::string& out, const char* type, const std::string& data) {
     PutBigEndian(out, static_cast<uint32_t>(data.size()));
     std::string body = std::string(type, 4) + data;
     out += body;
-    PutBigEndian(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size())));
+    PutBigEndian(out,
+                 static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size())));
 }
 
 }  // namespace
@@ -38,7 +39,9 @@ uint32_t SpriteColor(int member, int tile) {
     return static_cast<uint32_t>((40 * member) << 16 | (10 + 15 * tile) << 8 | (200 - 30 * member));
 }
 
-uint32_t EnemyColor(int kind) { return static_cast<uint32_t>((30 + 20 * kind) << 16 | 0x80 << 8 | 0x10); }
+uint32_t EnemyColor(int kind) {
+    return static_cast<uint32_t>((30 + 20 * kind) << 16 | 0x80 << 8 | 0x10);
+}
 
 Size EnemySize(int kind) {
     switch (kind) {
@@ -81,7 +84,8 @@ void WritePng(const fs::path& path, int width, int height, const std::vector<uin
 }
 
 void WriteSolidPng(const fs::path& path, int width, int height, uint32_t rgb) {
-    WritePng(path, width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height, 0xFF000000u | rgb));
+    WritePng(path, width, height,
+             std::vector<uint32_t>(static_cast<size_t>(width) * height, 0xFF000000u | rgb));
 }
 
 void WriteSilentMp3(const fs::path& path) {
@@ -105,9 +109,12 @@ void WriteFile(const fs::path& path, const std::string& text) {
     out << text;
 }
 
-std::string PartyRow(int id, const std::string& name, int enemyCount, int arrangeId, const std::vector<int>& enemyIds) {
-    std::string row = std::to_string(id) + "," + name + "," + std::to_string(enemyCount) + "," + std::to_string(arrangeId);
-    for (int i = 0; i < 10; ++i) row += "," + std::to_string(i < static_cast<int>(enemyIds.size()) ? enemyIds[i] : 0);
+std::string PartyRow(int id, const std::string& name, int enemyCount, int arrangeId,
+                     const std::vector<int>& enemyIds) {
+    std::string row =
+        std::to_string(id) + "," + name + "," + std::to_string(enemyCount) + "," + std::to_string(arrangeId);
+    for (int i = 0; i < 10; ++i)
+        row += "," + std::to_string(i < static_cast<int>(enemyIds.size()) ? enemyIds[i] : 0);
     return row + ",0,0,0,0";
 }
 
@@ -121,8 +128,8 @@ std::string ArrangeRow(int id, const std::vector<std::pair<int, int>>& positions
 }
 
 std::string EnemyRow(int id, const std::string& name, int maxHp, int atb, int attack) {
-    std::string row = std::to_string(id) + "," + name + ",7," + std::to_string(maxHp) + ",12," + std::to_string(atb) +
-                      "," + std::to_string(attack);
+    std::string row = std::to_string(id) + "," + name + ",7," + std::to_string(maxHp) + ",12," +
+                      std::to_string(atb) + "," + std::to_string(attack);
     for (int i = 0; i < 21; ++i) row += "," + std::to_string(i + 8);
     return row;
 }
@@ -180,7 +187,8 @@ void WriteStandardRes() {
     WriteSolidPng("res/graphs_02/atb_gauge.png", 64, 9, 0x808080);
     std::vector<uint32_t> chips(144 * 16);
     for (int y = 0; y < 16; ++y) {
-        for (int x = 0; x < 144; ++x) chips[y * 144 + x] = 0xFF000000u | static_cast<uint32_t>(x / 16 * 0x101010);
+        for (int x = 0; x < 144; ++x)
+            chips[y * 144 + x] = 0xFF000000u | static_cast<uint32_t>(x / 16 * 0x101010);
     }
     WritePng("res/graphs_02/wnd_frame_chip.png", 144, 16, chips);
     for (int m = 1; m <= 4; ++m) {
@@ -197,17 +205,19 @@ void WriteStandardRes() {
         std::snprintf(name, sizeof name, "res/graphs_03/enemy_%03d.png", k);
         WriteSolidPng(name, EnemySize(k).width, EnemySize(k).height, EnemyColor(k));
     }
-    for (const char* sound : {"res/sounds_01/battle_001.mp3", "res/sounds_01/battle_002.mp3",
-                              "res/sounds_01/battle_003.mp3", "res/sounds_02/001.mp3", "res/sounds_02/002.mp3",
-                              "res/sounds_02/003.mp3"}) {
+    for (const char* sound :
+         {"res/sounds_01/battle_001.mp3", "res/sounds_01/battle_002.mp3", "res/sounds_01/battle_003.mp3",
+          "res/sounds_02/001.mp3", "res/sounds_02/002.mp3", "res/sounds_02/003.mp3"}) {
         WriteSilentMp3(sound);
     }
     WriteFile("res/default.csv", "4,500\r\n" + MemberLine(1, "Aki", 0, 100, 0, 10) +
                                      MemberLine(2, "Bo", 1, 100, 0, 10) + MemberLine(3, "Cy", 0, 100, 0, 10) +
                                      MemberLine(4, "Dee", 1, 100, 0, 10));
     WriteFile("res/tables/EnemyPartyTable.csv", Table({PartyRow(3, "Party3", 2, 1, {1, 2})}));
-    WriteFile("res/tables/ArrangeTable.csv", Table({ArrangeRow(1, {{10, 20}, {60, 40}, {110, 60}, {10, 100}})}));
-    WriteFile("res/tables/EnemyTable.csv", Table({EnemyRow(1, "Slime", 30, 0, 5), EnemyRow(2, "Bat", 40, 0, 6)}));
+    WriteFile("res/tables/ArrangeTable.csv",
+              Table({ArrangeRow(1, {{10, 20}, {60, 40}, {110, 60}, {10, 100}})}));
+    WriteFile("res/tables/EnemyTable.csv",
+              Table({EnemyRow(1, "Slime", 30, 0, 5), EnemyRow(2, "Bat", 40, 0, 6)}));
 }
 
 void BattleCoreTest::SetUp() {
@@ -237,16 +247,21 @@ void BattleCoreTest::TearDown() {
     dir_.reset();
 }
 
-void BattleCoreTest::Frame() { ASSERT_TRUE(RunFrame()); }
+void BattleCoreTest::Frame() {
+    ASSERT_TRUE(RunFrame());
+}
 
 void BattleCoreTest::Frames(int count) {
     for (int i = 0; i < count; ++i) Frame();
 }
 
-void BattleCoreTest::Start(const BATTLE_SETUP_ST* rec) { battle_->StartBattle(rec); }
+void BattleCoreTest::Start(const BATTLE_SETUP_ST* rec) {
+    battle_->StartBattle(rec);
+}
 
 void BattleCoreTest::RunUntilIdle(int limit) {
-    for (int i = 0; i < limit && (battle_->IsBusy() || !battle_->commandManager->commandList.empty()); ++i) Frame();
+    for (int i = 0; i < limit && (battle_->IsBusy() || !battle_->commandManager->commandList.empty()); ++i)
+        Frame();
 }
 
 int BattleCoreTest::CountSound(int kind, const std::string& fileEnd) const {

@@ -38,7 +38,8 @@ void WriteSilentMp3(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& text);
 
 // Table rows built in the files' column order.
-std::string PartyRow(int id, const std::string& name, int enemyCount, int arrangeId, const std::vector<int>& enemyIds);
+std::string PartyRow(int id, const std::string& name, int enemyCount, int arrangeId,
+                     const std::vector<int>& enemyIds);
 std::string ArrangeRow(int id, const std::vector<std::pair<int, int>>& positions);
 std::string EnemyRow(int id, const std::string& name, int maxHp, int atb, int attack);
 // Two header lines, then the rows, each ended with CR LF.

@@ -55,6 +55,7 @@ struct DefaultCase {
     int32_t silence0;
 };
 
+// clang-format off
 const DefaultCase kDefaultCases[] = {
     {"HeaderOnlyLeavesMembersZero", "3,500\r\n", 3, 500, {0, 0, 0, 0}, "", 0, 0},
     {"FifthMemberLineIgnored",
@@ -71,6 +72,7 @@ const DefaultCase kDefaultCases[] = {
      "0, 0, 77\r\n",
      2147483647, -2147483647 - 1, {1, 0, 0, 0}, "N", 5, 77},
 };
+// clang-format on
 
 class DefaultSetupTest : public BattleCoreTest, public ::testing::WithParamInterface<DefaultCase> {};
 

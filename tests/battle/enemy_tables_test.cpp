@@ -162,7 +162,8 @@ TEST_F(BattleCoreTest, PartyRowCutShortReadsAsZeros) {
     // Name unended, no further columns: count 0, arrangement 0, every slot kind 0.
     WriteFile("res/tables/EnemyPartyTable.csv", Table({}) + "7,Unended");
     WriteFile("res/tables/ArrangeTable.csv", Table({ArrangeRow(0, {{5, 6}})}));
-    WriteFile("res/tables/EnemyTable.csv", Table({EnemyRow(1, "A", 10, 0, 1), EnemyRow(0, "Zero", 10, 0, 1)}));
+    WriteFile("res/tables/EnemyTable.csv",
+              Table({EnemyRow(1, "A", 10, 0, 1), EnemyRow(0, "Zero", 10, 0, 1)}));
     CEnemy* enemies[10] = {};
     int32_t count = -1;
     LoadEnemyTables(7, enemies, count);

@@ -21,7 +21,9 @@ using core_test::PartyRow;
 using core_test::Table;
 using core_test::WriteFile;
 
-std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+std::string Utf8(const char8_t* text) {
+    return reinterpret_cast<const char*>(text);
+}
 
 // The message as an extended regular expression matching it literally.
 std::string Literal(const std::string& text) {
@@ -39,11 +41,13 @@ struct FatalCase {
     bool defaultBattle;             // else a record with the ids below
     int fieldId;
     int partyId;
-    int memberId;  // of member 2
+    int memberId;         // of member 2
     std::string message;  // UTF-8
 };
 
-void Remove(const char* path) { std::filesystem::remove(path); }
+void Remove(const char* path) {
+    std::filesystem::remove(path);
+}
 
 const FatalCase kFatalCases[] = {
     {"DefaultPartyMissing", [] { Remove("res/default.csv"); }, true, 1, 3, 3,
@@ -102,8 +106,8 @@ const FatalCase kFatalCases[] = {
     {"EnemyPartyNotInTable", [] {}, false, 1, 7, 3,
      Utf8(u8"敵パーティIDが見つかりません [./res/tables/EnemyPartyTable.csv: 7]")},
     {"ArrangementNotInTable",
-     [] { WriteFile("res/tables/EnemyPartyTable.csv", Table({PartyRow(3, "P", 1, 42, {1})})); }, false, 1, 3, 3,
-     Utf8(u8"配置IDが見つかりません [./res/tables/ArrangeTable.csv: 42]")},
+     [] { WriteFile("res/tables/EnemyPartyTable.csv", Table({PartyRow(3, "P", 1, 42, {1})})); }, false, 1, 3,
+     3, Utf8(u8"配置IDが見つかりません [./res/tables/ArrangeTable.csv: 42]")},
 };
 
 class FatalErrorTest : public BattleCoreTest, public ::testing::WithParamInterface<FatalCase> {};
@@ -127,12 +131,13 @@ TEST_F(BattleCoreTest, AMessageNamingAMissingFieldEndsTheProgram) {
     std::vector<uint8_t> bytes(sizeof setup);
     std::memcpy(bytes.data(), &setup, sizeof setup);
     kit::test::QueueMessage(kit::kCopyDataMessage, 0, 100, bytes, false);
-    EXPECT_EXIT(Frame(), ::testing::ExitedWithCode(255), Literal(Utf8(u8"不正なField IDが指定されました[3]")));
+    EXPECT_EXIT(Frame(), ::testing::ExitedWithCode(255),
+                Literal(Utf8(u8"不正なField IDが指定されました[3]")));
 }
 
 struct CutCase {
     const char* name;
-    std::string text;  // cp932
+    std::string text;   // cp932
     std::string shown;  // UTF-8
 };
 
@@ -142,16 +147,19 @@ const CutCase kCutCases[] = {
     {"128BytesLoseTheLast", std::string(128, 'q'), std::string(127, 'q')},
     {"FarLongerText", std::string(1000, 'z'), std::string(127, 'z')},
     // 1 + 63 double-byte characters fill 127 bytes exactly.
-    {"DoubleByteTextFits", "a" + [] {
-         std::string s;
-         for (int i = 0; i < 70; ++i) s += "あ";
-         return s;
-     }(),
-     "a" + [] {
-         std::string s;
-         for (int i = 0; i < 63; ++i) s += Utf8(u8"あ");
-         return s;
-     }()},
+    {"DoubleByteTextFits",
+     "a" +
+         [] {
+             std::string s;
+             for (int i = 0; i < 70; ++i) s += "あ";
+             return s;
+         }(),
+     "a" +
+         [] {
+             std::string s;
+             for (int i = 0; i < 63; ++i) s += Utf8(u8"あ");
+             return s;
+         }()},
 };
 
 class ErrorTextTest : public BattleCoreTest, public ::testing::WithParamInterface<CutCase> {};
