@@ -57,8 +57,13 @@ void DeliverQueuedMessages() {
     while (kit.initialized && !kit.test.queue.empty()) {
         detail::QueuedMessage queued = std::move(kit.test.queue.front());
         kit.test.queue.pop_front();
-        CopyData data{queued.dwData, static_cast<uint32_t>(queued.payload.size()),
-                      queued.nullPayload ? nullptr : queued.payload.data()};
+        // As the channel does: only a null payload arrives as a null pointer,
+        // an empty one still points somewhere (an empty vector's data() may be null).
+        static const uint8_t kEmpty = 0;
+        const void* bytes = queued.nullPayload       ? nullptr
+                            : queued.payload.empty() ? &kEmpty
+                                                     : queued.payload.data();
+        CopyData data{queued.dwData, static_cast<uint32_t>(queued.payload.size()), bytes};
         Dispatch(queued.message, queued.wParam, data);
     }
 }

@@ -69,6 +69,14 @@ TEST_F(MessageTest, QueuedMessagesReachTheHookInOrder) {
     EXPECT_EQ(seen.size(), 3u) << "each message is delivered once";
 }
 
+TEST_F(MessageTest, EmptyPayloadWithoutNullFlagArrivesAsNonNullPointer) {
+    kit::test::QueueMessage(kit::kCopyDataMessage, 0, 100, {}, false);
+    EXPECT_EQ(kit::ProcessMessages(), 0);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_FALSE(seen[0].nullData) << "only the null flag gives a null pointer, as on the channel";
+    EXPECT_EQ(seen[0].cbData, 0u);
+}
+
 TEST_F(MessageTest, CloseIsReportedFromThenOn) {
     EXPECT_EQ(kit::ProcessMessages(), 0);
     kit::test::RequestClose();
