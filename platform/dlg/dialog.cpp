@@ -261,6 +261,10 @@ bool Dialog::IsBuilt() const {
     return impl_->window != nullptr;
 }
 
+uint64_t Dialog::NativeWindowId() const {
+    return impl_->window ? static_cast<uint64_t>(impl_->window->effectiveWinId()) : 0;
+}
+
 void Dialog::Show(bool show) {
     if (impl_->window) impl_->window->setVisible(show);
 }

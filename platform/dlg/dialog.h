@@ -46,6 +46,9 @@ public:
     bool CreateInside(Dialog& owner, int controlId);
 
     bool IsBuilt() const;
+    // The window system's id of the dialog's window (an X window id); 0 while
+    // the window does not exist on the window system.
+    uint64_t NativeWindowId() const;
     void Show(bool show);
     // Position and size in pixels, in the parent's coordinates.
     void MoveTo(const Rect& pixels);

@@ -1,0 +1,133 @@
+#include "platform/dlg/text_file_writer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <random>
+
+#include "platform/dlg/errors.h"
+#include "platform/dlg/file_names.h"
+
+namespace dlg {
+namespace {
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A hidden name beside the target, unlikely to be taken; O_EXCL settles any
+// clash that remains. Writers run on the user-interface thread only.
+std::string NewFileName(const std::string& target) {
+    static unsigned counter = 0;
+    static std::mt19937_64 random{std::random_device{}()};
+    return FolderOf(target) + "/." + NameOf(target) + "." + std::to_string(::getpid()) + "-" +
+           std::to_string(counter++) + "-" + std::to_string(random() % 1000000) + ".new";
+}
+
+FileError::Cause CauseOf(int error) {
+    return error == ENOSPC || error == EDQUOT ? FileError::Cause::DiskFull : FileError::Cause::Other;
+}
+
+}  // namespace
+
+TextFileWriter::~TextFileWriter() {
+    Discard();
+}
+
+void TextFileWriter::Discard() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!newName_.empty()) ::unlink(newName_.c_str());
+    newName_.clear();
+    pending_.clear();
+}
+
+bool TextFileWriter::Create(const std::string& path) {
+    Discard();
+    path_ = path;
+    targetName_ = detail::ToFileSystemName(path);
+    if (targetName_.empty() || targetName_.back() == '/') return false;
+
+    struct stat st;
+    if (::lstat(targetName_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char resolved[PATH_MAX];
+        if (::realpath(targetName_.c_str(), resolved) != nullptr) targetName_ = resolved;
+    }
+    const bool exists = ::stat(targetName_.c_str(), &st) == 0;
+    // Replacing by rename would get past a file's own write protection; an
+    // existing file must be writable as it would be for an in-place write.
+    if (exists && (S_ISDIR(st.st_mode) || ::access(targetName_.c_str(), W_OK) != 0)) return false;
+
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        newName_ = NewFileName(targetName_);
+        fd_ = ::open(newName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ < 0 && errno != EEXIST) break;
+    }
+    if (fd_ < 0) {
+        newName_.clear();
+        return false;
+    }
+    if (exists) {
+        // The replacement keeps the old file's permissions and, where we may, its owner.
+        if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
+            [[maybe_unused]] int ignored = ::fchown(fd_, st.st_uid, st.st_gid);
+        }
+        ::fchmod(fd_, st.st_mode & 07777);
+    }
+    return true;
+}
+
+void TextFileWriter::WriteString(const std::string& text) {
+    for (char c : text) {
+        if (c == '\n') pending_ += '\r';
+        pending_ += c;
+    }
+}
+
+void TextFileWriter::Flush() {
+    if (fd_ < 0) return;
+    size_t done = 0;
+    while (done < pending_.size()) {
+        const ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) Fail(n < 0 ? errno : ENOSPC);
+        done += static_cast<size_t>(n);
+    }
+    pending_.clear();
+}
+
+void TextFileWriter::Commit() {
+    if (fd_ < 0) return;
+    Flush();
+    if (::fsync(fd_) != 0) Fail(errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) Fail(errno);
+    if (::rename(newName_.c_str(), targetName_.c_str()) != 0) Fail(errno);
+    newName_.clear();
+    // Makes the rename itself durable; the file is already complete either way.
+    const int folder = ::open(FolderOf(targetName_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+}
+
+void TextFileWriter::Fail(int error) {
+    Discard();
+    throw FileError(CauseOf(error), path_);
+}
+
+}  // namespace dlg
