@@ -14,9 +14,12 @@ CMainDlg::CMainDlg()
       m_hIcon(dlg::Icon::FromResources({":/tamvelde/icon_16.png", ":/tamvelde/icon_24.png",
                                         ":/tamvelde/icon_32.png", ":/tamvelde/icon_48.png",
                                         ":/tamvelde/icon_256.png"})) {
+    OnClicked(IDC_START, [this] { OnBnClickedStart(); });
     OnClicked(IDC_CHECK, [this] { OnBnClickedCheck(); });
+    OnClicked(IDC_SAVE, [this] { OnBnClickedSave(); });
     OnSelectionChanged(IDC_TAB_CHAR,
                        [this](const dlg::Notification* n, long* r) { OnTcnSelchangeTabChar(n, r); });
+    OnClicked(IDC_LOAD, [this] { OnBnClickedLoad(); });
 }
 
 CMainDlg::~CMainDlg() {

@@ -33,8 +33,11 @@ public:
     void UpdateControlsFromSetup();
 
     // Handlers.
+    void OnBnClickedStart();
     void OnBnClickedCheck();
+    void OnBnClickedSave();
     void OnTcnSelchangeTabChar(const dlg::Notification* pNMHDR, long* pResult);
+    void OnBnClickedLoad();
 
     CHAR_INFO_ST m_CharInfo[4];
     std::vector<std::unique_ptr<ENEMY_PARTY_INFO_ST>> m_EnemyPartyList;  // file order
