@@ -1,5 +1,6 @@
 #include "battle/display_manager.h"
 
+#include "battle/atb_gauge.h"
 #include "battle/battle_system.h"
 #include "battle/character.h"
 #include "battle/command_manager.h"
@@ -8,7 +9,9 @@
 #include "battle/field.h"
 #include "battle/frame_window.h"
 #include "battle/info_window.h"
+#include "battle/int_math.h"
 #include "battle/item_window.h"
+#include "battle/manipulator.h"
 #include "battle/menu_window.h"
 #include "battle/number_animation.h"
 #include "battle/player_party_window.h"
@@ -27,6 +30,21 @@ void ReloadImage(int32_t* image, const char* path) {
     if (*image != 0) kit::DeleteImage(*image);
     *image = kit::LoadImage(path);
     if (*image == -1) ErrorExit("画像読み込み失敗 [%s]", path);
+}
+
+// Deletes the previous battle's window through the base class, as every
+// window is deleted, and puts a new one in its place.
+template <typename Window>
+Window* Replace(Window*& member) {
+    delete static_cast<CFrameWindow*>(member);
+    member = new Window;
+    return member;
+}
+
+int32_t LimitGauge(int32_t atb) {
+    if (atb > kGaugeFull) return kGaugeFull;
+    if (atb < 0) return 0;
+    return atb;
 }
 
 }  // namespace
@@ -54,11 +72,25 @@ void CDisplayManager::Setup(CCharacter** characterSlots, CEnemy** enemySlots, in
     ReloadImage(&markImage, kMarkPath);
 
     windowList.clear();
-    // WINDOWS: build the six windows here, in draw order (enemy list, party
-    // window, command menu, second menu, information window, item window):
-    // delete the previous battle's, construct, Create, append to windowList;
-    // the enemy list gets enemySlots, the party window characterSlots; all but
-    // the first two hidden.
+    // The enemy list keeps the battle system's own slots, not this copy: they
+    // stay at one address for the whole run.
+    Replace(enemyPartyWindow)->enemies = enemySlots;
+    enemyPartyWindow->Create(0, 170, 130, 70);
+    windowList.push_back(enemyPartyWindow);
+
+    Replace(playerPartyWindow);
+    if (playerPartyWindow->Create(130, 170, 190, 70)) playerPartyWindow->SetCharacters(characterSlots);
+    windowList.push_back(playerPartyWindow);
+
+    auto addHidden = [this](CFrameWindow* window, int32_t x, int32_t y, int32_t width, int32_t height) {
+        window->Create(x, y, width, height);
+        window->visible = 0;
+        windowList.push_back(window);
+    };
+    addHidden(Replace(commandMenu), 25, 170, 90, 70);
+    addHidden(Replace(subMenu), 115, 170, 90, 70);
+    addHidden(Replace(infoWindow), 20, 5, 280, 25);
+    addHidden(Replace(itemWindow), 0, 175, 320, 65);
 
     focusStack.clear();
     menuState = MENU_STATE_WAIT;
@@ -68,7 +100,6 @@ void CDisplayManager::Setup(CCharacter** characterSlots, CEnemy** enemySlots, in
 }
 
 void CDisplayManager::Update(CManipulator* manipulator) {
-    (void)manipulator;  // WINDOWS: handed to UpdateMenu below
     CBattleSystem* battle = CBattleSystem::GetInstance();
     switch (battle->state) {
         case BATTLE_STATE_BATTLE:
@@ -85,8 +116,9 @@ void CDisplayManager::Update(CManipulator* manipulator) {
     for (int32_t i = 0; i < enemyCount; ++i) enemies[i]->Update();
     for (CCharacter* member : characters) member->Update();
 
-    // WINDOWS: the party window's four gauges take the members' atb, limited
-    // to 0..100; then enemyPartyWindow->UpdateEnemyList().
+    for (int32_t i = 0; i < 4; ++i)
+        playerPartyWindow->gauges[i]->value = LimitGauge(characters[i]->charInfo.atb);
+    enemyPartyWindow->UpdateEnemyList();
 
     for (int32_t i = 0; i < 4; ++i) {
         if (i != currentActor && characters[i]->charInfo.atb == kGaugeFull) battle->AddReady(i);
@@ -98,7 +130,7 @@ void CDisplayManager::Update(CManipulator* manipulator) {
         }
     }
 
-    // WINDOWS: UpdateMenu(manipulator).
+    UpdateMenu(manipulator);
 }
 
 void CDisplayManager::Draw() {
@@ -118,6 +150,37 @@ void CDisplayManager::Draw() {
         member->number->Draw();
     }
 
-    // WINDOWS: every window of windowList through its Draw; then, only in
-    // BATTLE_STATE_BATTLE, the cursor and mark by menuState.
+    for (CFrameWindow* window : windowList) window->Draw();
+    if (state != BATTLE_STATE_BATTLE) return;
+
+    switch (menuState) {
+        case MENU_STATE_COMMAND: {
+            if (focusStack.empty()) return;
+            if (focusStack.back()->cursor == -1) {
+                ErrorBox("カーソル制御エラー");
+                // The box is modal; a battle start that replaced the menus in
+                // the meantime leaves nothing to point at.
+                if (menuState != MENU_STATE_COMMAND || focusStack.empty()) return;
+                CMenuWindow* menu = focusStack.back();
+                if (menu->cursor == -1) menu->cursor = 0;
+            }
+            const CMenuWindow* menu = focusStack.back();
+            cursorX = AddClamped(menu->x, -8);
+            cursorY =
+                ClampToInt32(static_cast<int64_t>(menu->y) + 8 + 15 * static_cast<int64_t>(menu->cursor));
+            kit::DrawImage(cursorX, cursorY, cursorImage, true);
+            kit::DrawImage(markX, markY, markImage, true);
+            break;
+        }
+        case MENU_STATE_TARGET: {
+            if (targetIndex < 0 || targetIndex >= 10 || enemies[targetIndex] == nullptr) return;
+            const CEnemy* enemy = enemies[targetIndex];
+            cursorX = AddClamped(enemy->homeX, -8);
+            cursorY = ClampToInt32(static_cast<int64_t>(enemy->homeY) + enemy->height / 2 - 8);
+            kit::DrawImage(cursorX, cursorY, cursorImage, true);
+            break;
+        }
+        default:
+            break;
+    }
 }

@@ -63,7 +63,7 @@ protected:
 
 TEST_F(BattleDrawTest, FieldEnemiesAndMembersAtTheirPlaces) {
     EXPECT_EQ(kit::test::Pixel(300, 2), core_test::kField2Color);
-    EXPECT_EQ(kit::test::Pixel(160, 230), core_test::kField2Color);
+    EXPECT_EQ(kit::test::Pixel(160, 150), core_test::kField2Color);  // above the windows
     EXPECT_EQ(EnemyPixel(0), EnemyColor(1));
     EXPECT_EQ(EnemyPixel(1), EnemyColor(2));
     EXPECT_EQ(kit::test::Pixel(10 + 39, 20 + 29), EnemyColor(1));  // the picture's far corner

@@ -260,6 +260,8 @@ TEST_F(QueueTest, FullMemberGaugeJoinsTheReadyQueueExceptTheActor) {
     battle_->characters[2]->charInfo.atb = 150;  // only once it is exactly 100
     battle_->characters[2]->counter = 2;         // its next gauge step in the fifth frame
     battle_->displayManager->currentActor = 1;
+    // A turn stands open (item window), so the command menu takes nobody off the queue.
+    battle_->displayManager->menuState = MENU_STATE_ITEM;
     Frame();
     EXPECT_EQ(battle_->readyQueue, (std::list<int32_t>{3}));
     battle_->displayManager->currentActor = -1;
