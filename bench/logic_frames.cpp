@@ -1,0 +1,147 @@
+// The battle logic's own cost, on the kit's test mode (no window, no pacing):
+// battle set-up with the real res/ in the working folder, and update + draw
+// per frame in a ten-enemy battle played by a scripted player.
+//   bench_logic_frames [--frames N] [--starts N] [--party ID]
+// Prints "name value" lines: set-up times (wall, ms), then the main thread's
+// CPU time per frame of battle (us) and its share of a 1/60 s frame (%).
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "battle/battle_system.h"
+#include "battle/default_setup.h"
+#include "battle/frame_loop.h"
+#include "battle/window_hook.h"
+#include "platform/kit/kit.h"
+
+namespace {
+
+constexpr uint8_t kKeyX = 0x2D;
+constexpr uint8_t kKeyZ = 0x2C;
+constexpr uint8_t kKeyRight = 0xCD;
+constexpr uint8_t kKeyLeft = 0xCB;
+constexpr double kFrameMicros = 1e6 / 60.0;
+
+double ThreadCpuMicros() {
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+// <chrono> cannot be used here: its micro sign has no cp932 form.
+double WallMillis() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// A player who keeps fighting: X every sixth frame (fight, first target,
+// decide), and now and then the second menu opened and closed, a target
+// choice backed out of with Z.
+void ScriptedKeys(int frame, uint8_t keys[256]) {
+    std::memset(keys, 0, 256);
+    if (frame % 6 == 0) keys[kKeyX] = 1;
+    if (frame % 240 == 3) keys[kKeyRight] = 1;
+    if (frame % 240 == 9) keys[kKeyLeft] = 1;
+    if (frame % 360 == 15) keys[kKeyZ] = 1;
+}
+
+double Percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t index = std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())));
+    return values[index];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int frames = 36000;
+    int starts = 30;
+    int party = 4;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(1, std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], "--starts") == 0) starts = std::max(1, std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], "--party") == 0) party = std::atoi(argv[i + 1]);
+    }
+
+    kit::test::EnableTestMode();
+    if (kit::Init() != 0) {
+        std::fprintf(stderr, "bench_logic_frames: the kit did not start\n");
+        return 1;
+    }
+    kit::SetFontSize(11);
+    kit::SetFontThickness(1);
+    kit::SetFontSpacing(-1);
+    if (kit::SetFontFace("ＭＳ ゴシック") != 0) {
+        std::fprintf(stderr, "bench_logic_frames: no Japanese font face\n");
+        return 1;
+    }
+    CBattleSystem* battle = CBattleSystem::GetInstance();
+    battle->bgmHandles[0] = kit::LoadSound("./res/sounds_01/battle_001.mp3", 3);
+    battle->bgmHandles[1] = kit::LoadSound("./res/sounds_01/battle_002.mp3", 3);
+    battle->bgmHandles[2] = kit::LoadSound("./res/sounds_01/battle_003.mp3", 3);
+    kit::SetWindowHook(WindowHook);
+
+    BATTLE_SETUP_ST setup;
+    std::memset(&setup, 0, sizeof setup);
+    LoadDefaultSetup(&setup);
+    setup.fieldInfo.id = 1;
+    setup.enemyPartyInfo.id = party;
+
+    // Set-up: three tables read, the field, sprites, enemy pictures, window
+    // chips, cursor and mark loaded, all windows built.
+    std::vector<double> buildMillis;
+    for (int i = 0; i < starts; ++i) {
+        const double before = WallMillis();
+        battle->StartBattle(&setup);
+        buildMillis.push_back(WallMillis() - before);
+    }
+    if (battle->enemyCount != 10) {
+        std::fprintf(stderr, "bench_logic_frames: enemy party %d has %d enemies, not 10\n", party,
+                     battle->enemyCount);
+    }
+
+    std::vector<double> frameMicros;
+    frameMicros.reserve(static_cast<size_t>(frames));
+    int restarts = 0;
+    int endedFrames = 0;
+    uint8_t keys[256];
+    for (int frame = 0; frame < frames; ++frame) {
+        if (battle->state == BATTLE_STATE_WIN || battle->state == BATTLE_STATE_LOSE) {
+            // A second of victory or defeat, then the next battle.
+            if (++endedFrames > 60) {
+                battle->StartBattle(&setup);
+                ++restarts;
+                endedFrames = 0;
+            }
+        }
+        ScriptedKeys(frame, keys);
+        kit::test::SetKeys(keys);
+        const bool inBattle = battle->state == BATTLE_STATE_BATTLE;
+        const double before = ThreadCpuMicros();
+        if (!RunFrame()) break;
+        const double used = ThreadCpuMicros() - before;
+        if (inBattle) frameMicros.push_back(used);
+    }
+    double sum = 0;
+    for (double m : frameMicros) sum += m;
+    const double mean = frameMicros.empty() ? 0 : sum / static_cast<double>(frameMicros.size());
+
+    std::printf("logic.enemies %d\n", battle->enemyCount);
+    std::printf("logic.build_first_ms %.2f\n", buildMillis.front());
+    std::printf("logic.build_median_ms %.2f\n", Percentile(buildMillis, 0.5));
+    std::printf("logic.frames %zu\n", frameMicros.size());
+    std::printf("logic.restarts %d\n", restarts);
+    std::printf("logic.frame_mean_us %.1f\n", mean);
+    std::printf("logic.frame_p99_us %.1f\n", Percentile(frameMicros, 0.99));
+    std::printf("logic.frame_max_us %.1f\n", Percentile(frameMicros, 1.0));
+    std::printf("logic.frame_share_pct %.2f\n", 100.0 * mean / kFrameMicros);
+    kit::Shutdown();
+    return 0;
+}
