@@ -53,6 +53,6 @@ void CMainDlg::OnBnClickedStart() {
     const dlg::Application* app = dlg::Application::Instance();
     const dlg::Dialog* mainWindow = app != nullptr ? app->MainWindow() : nullptr;
     // Blocks until the battle program has set the battle up (within one of its frames).
-    winmsg::SendCopyData(*battle, mainWindow != nullptr ? mainWindow->NativeWindowId() : 0, BATTLE_SETUP_DATA_ID,
-                         sizeof setup, &setup);
+    winmsg::SendCopyData(*battle, mainWindow != nullptr ? mainWindow->NativeWindowId() : 0,
+                         BATTLE_SETUP_DATA_ID, sizeof setup, &setup);
 }

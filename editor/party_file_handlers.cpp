@@ -33,7 +33,8 @@ dlg::FileDialogRequest PartyFileDialog(dlg::FileDialogKind kind) {
 // A failure after the file was created leaves the handler as a FileError: the
 // layer reports it, and the file the user chose is still what it was before.
 void CMainDlg::OnBnClickedSave() {
-    const std::optional<std::string> path = dlg::RunFileDialog(this, PartyFileDialog(dlg::FileDialogKind::Save));
+    const std::optional<std::string> path =
+        dlg::RunFileDialog(this, PartyFileDialog(dlg::FileDialogKind::Save));
     if (!path) return;
     UpdateSetupFromControls();
     dlg::TextFileWriter file;
@@ -52,7 +53,8 @@ void CMainDlg::OnBnClickedSave() {
 // The dialog changes only once the whole file has been read; a read error
 // leaves the handler as a FileError with the dialog as it was.
 void CMainDlg::OnBnClickedLoad() {
-    const std::optional<std::string> path = dlg::RunFileDialog(this, PartyFileDialog(dlg::FileDialogKind::Open));
+    const std::optional<std::string> path =
+        dlg::RunFileDialog(this, PartyFileDialog(dlg::FileDialogKind::Open));
     if (!path) return;
     const std::string cannotRead = "[" + *path + "]を読み込めませんでした";
     dlg::TextFile file;
@@ -61,7 +63,8 @@ void CMainDlg::OnBnClickedLoad() {
         return;
     }
     PARTY_SETUP_ST setup;
-    const bool anyLine = ReadPartySetup([&file](char* buf, size_t size) { return file.ReadLine(buf, size); }, setup);
+    const bool anyLine =
+        ReadPartySetup([&file](char* buf, size_t size) { return file.ReadLine(buf, size); }, setup);
     file.Close();
     if (!anyLine) {
         dlg::ShowMessageBox(this, cannotRead, dlg::MessageIcon::Warning);

@@ -238,7 +238,8 @@ const MissingRecordCase kMissingRecordCases[] = {
     {"EnemyPartyTableUnreadableOnReload", true, true, "EnemyPartyTable.csv"},
 };
 
-class BattleStartRefusedTest : public BattleStartTest, public ::testing::WithParamInterface<MissingRecordCase> {};
+class BattleStartRefusedTest : public BattleStartTest,
+                               public ::testing::WithParamInterface<MissingRecordCase> {};
 
 TEST_P(BattleStartRefusedTest, ShowsInvalidArgumentSendsNothingAndGoesOn) {
     const MissingRecordCase& c = GetParam();
@@ -250,9 +251,10 @@ TEST_P(BattleStartRefusedTest, ShowsInvalidArgumentSendsNothingAndGoesOn) {
         fs::remove(TablePath(c.spoiledAfterOpen));
         fs::create_directory(TablePath(c.spoiledAfterOpen));
         qobject_cast<QPushButton*>(Main(IDC_CHECK))->click();
-        ASSERT_EQ(Combo(c.spoiledAfterOpen == std::string("Field.csv") ? IDC_FIELD_LIST : IDC_ENEMY_PARTY_LIST)
-                      ->currentIndex(),
-                  0);
+        ASSERT_EQ(
+            Combo(c.spoiledAfterOpen == std::string("Field.csv") ? IDC_FIELD_LIST : IDC_ENEMY_PARTY_LIST)
+                ->currentIndex(),
+            0);
     }
     StartBattleWindow();
     qobject_cast<QLineEdit*>(Main(IDC_MONEY))->setText("12");

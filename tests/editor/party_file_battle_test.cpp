@@ -49,7 +49,8 @@ TEST_F(EditorToBattleTest, SavedFileIsTheBattleProgramsDefaultPartyUnchanged) {
         member.level = INT32_MIN + i;
         member.hp = INT32_MAX - i;
         member.position = i % 2;
-        for (int32_t* flag = &member.poison; flag <= &member.silence; ++flag) *flag = (flag - &member.poison + i) % 2;
+        for (int32_t* flag = &member.poison; flag <= &member.silence; ++flag)
+            *flag = (flag - &member.poison + i) % 2;
     }
     dlg_->m_nPartyNum = 3;
     dlg_->m_nMoney = -123456789;

@@ -43,7 +43,8 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
 
 std::vector<std::string> FolderEntries(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -62,7 +63,8 @@ CHAR_INFO_ST Member(int slot) {
     member.hp = slot == 1 ? INT32_MAX : 0;
     member.luck = -1 - slot;
     member.position = slot % 2;
-    for (int32_t* flag = &member.poison; flag <= &member.silence; ++flag) *flag = (flag - &member.poison + slot) % 2;
+    for (int32_t* flag = &member.poison; flag <= &member.silence; ++flag)
+        *flag = (flag - &member.poison + slot) % 2;
     return member;
 }
 
@@ -138,7 +140,8 @@ TEST_F(PartyFileTest, SaveWritesTheFormatByteForByte) {
     for (int i = 0; i < 4; ++i) {
         const CHAR_INFO_ST member = Member(i);
         expected += std::to_string(member.id) + "," + member.name;
-        for (int v = 0; v < kCharInfoValueCount; ++v) expected += ", " + std::to_string(CharInfoValues(member)[v]);
+        for (int v = 0; v < kCharInfoValueCount; ++v)
+            expected += ", " + std::to_string(CharInfoValues(member)[v]);
         expected += "\r\n";
     }
     EXPECT_EQ(ReadBytes(dir_ / "party.csv"), expected);
@@ -252,11 +255,26 @@ const LoadCase kLoadCases[] = {
     {"TwoLinesFillOnlySlot0", Lines({"2,-1", kM1}), 2, -1, {1, 0, 0, 0}, {10, 0, 0, 0}, ""},
     {"FourLinesLeaveSlot3Empty", Lines({"4,0", kM1, kM2, kM3}), 4, 0, {1, 2, 3, 0}, {10, 20, 30, 0}, ""},
     {"FiveLines", Lines({"4,300", kM1, kM2, kM3, kM4}), 4, 300, {1, 2, 3, 4}, {10, 20, 30, 40}, "セラ"},
-    {"SevenLinesIgnoreTheRest", Lines({"1,1", kM1, kM2, kM3, kM4, kM1, "junk"}), 1, 1, {1, 2, 3, 4},
-     {10, 20, 30, 40}, "セラ"},
-    {"LastLineWithoutLineEnd", Lines({"4,300", kM1, kM2, kM3}) + Cp932(kM4), 4, 300, {1, 2, 3, 4},
-     {10, 20, 30, 40}, "セラ"},
-    {"LineFeedsOnly", Lines({"4,300", kM1, kM2, kM3, kM4}, "\n"), 4, 300, {1, 2, 3, 4}, {10, 20, 30, 40},
+    {"SevenLinesIgnoreTheRest",
+     Lines({"1,1", kM1, kM2, kM3, kM4, kM1, "junk"}),
+     1,
+     1,
+     {1, 2, 3, 4},
+     {10, 20, 30, 40},
+     "セラ"},
+    {"LastLineWithoutLineEnd",
+     Lines({"4,300", kM1, kM2, kM3}) + Cp932(kM4),
+     4,
+     300,
+     {1, 2, 3, 4},
+     {10, 20, 30, 40},
+     "セラ"},
+    {"LineFeedsOnly",
+     Lines({"4,300", kM1, kM2, kM3, kM4}, "\n"),
+     4,
+     300,
+     {1, 2, 3, 4},
+     {10, 20, 30, 40},
      "セラ"},
     {"SizeOutsideOneToFour", Lines({"9,12", kM1}), 9, 12, {1, 0, 0, 0}, {10, 0, 0, 0}, ""},
 };
@@ -286,7 +304,8 @@ TEST_P(PartyLoadTest, FillsTheDialogAndItsControls) {
     }
     EXPECT_EQ(Utf8(dlg_->m_CharInfo[3].name), c.name3);
     EXPECT_EQ(qobject_cast<QLineEdit*>(Main(IDC_MONEY))->text(), QString::number(c.money));
-    EXPECT_EQ(Combo(IDC_PARTY_SIZE)->currentIndex(), c.partySize >= 1 && c.partySize <= 4 ? c.partySize - 1 : -1);
+    EXPECT_EQ(Combo(IDC_PARTY_SIZE)->currentIndex(),
+              c.partySize >= 1 && c.partySize <= 4 ? c.partySize - 1 : -1);
     EXPECT_EQ(PageEdit(IDC_CHAR_ID)->text(), QString::number(c.ids[0]));
 }
 
@@ -390,11 +409,12 @@ TEST_F(FullDiskTest, FailedSaveLeavesTheOldFileIntactAndReportsTheFullDisk) {
     ShowSampleInControls(1, 999);
     Save(disk_ / "party.csv");
     ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(Utf8(boxes_[0].text),
-              fs::canonical(disk_ / "party.csv").string() + " へのアクセス中にディスクがいっぱいになりました。");
+    EXPECT_EQ(Utf8(boxes_[0].text), fs::canonical(disk_ / "party.csv").string() +
+                                        " へのアクセス中にディスクがいっぱいになりました。");
     EXPECT_EQ(boxes_[0].icon, dlg::MessageIcon::Stop);
     EXPECT_EQ(ReadBytes(disk_ / "party.csv"), old);
-    EXPECT_EQ(FolderEntries(disk_), (std::vector<std::string>{"filler", "party.csv"})) << "the new file is removed";
+    EXPECT_EQ(FolderEntries(disk_), (std::vector<std::string>{"filler", "party.csv"}))
+        << "the new file is removed";
     // The dialog goes on: with room again the same save succeeds.
     fs::remove(disk_ / "filler");
     boxes_.clear();

@@ -84,8 +84,8 @@ TEST_F(TextFileWriterTest, NewFileTakesTheUsualPermissions) {
     ASSERT_TRUE(file.Create((dir_ / "new.csv").string()));
     file.Commit();
     ::umask(previous);
-    EXPECT_EQ(fs::status(dir_ / "new.csv").permissions(),
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(fs::status(dir_ / "new.csv").permissions(), fs::perms::owner_read | fs::perms::owner_write |
+                                                              fs::perms::group_read | fs::perms::others_read);
 }
 
 TEST_F(TextFileWriterTest, CannotCreateWhereNoFileCanBe) {
