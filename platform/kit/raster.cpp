@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace kit::detail {
 namespace {
@@ -66,6 +67,35 @@ void Put(Image& dst, uint32_t& out, uint32_t rgb, uint32_t alpha, bool blend) {
                over(b, Channel(out, 0)));
 }
 
+// Draws count pixels from out on; source(i) is the source pixel of out[i].
+// The back screen drawn at full brightness is nearly every draw of a frame;
+// it takes the short ways, which give exactly what Put gives.
+template <class Source>
+void PutSpan(Image& dst, uint32_t* out, int count, Source source, const Image& src, bool blend,
+             Brightness bright) {
+    const bool full = bright.red == 255 && bright.green == 255 && bright.blue == 255;
+    if (full && dst.kind == PixelKind::Screen) {
+        if (!blend || src.kind != PixelKind::Alpha) {
+            for (int i = 0; i < count; ++i) out[i] = source(i) & 0xFFFFFFu;
+            return;
+        }
+        for (int i = 0; i < count; ++i) {
+            const uint32_t s = source(i);
+            const uint32_t alpha = s >> 24;
+            if (alpha == 255) {
+                out[i] = s & 0xFFFFFFu;
+            } else if (alpha != 0) {
+                Put(dst, out[i], s & 0xFFFFFFu, alpha, true);
+            }
+        }
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        const uint32_t s = source(i);
+        Put(dst, out[i], Tint(s, bright), SourceAlpha(src, s), blend);
+    }
+}
+
 }  // namespace
 
 void Plot(Image& dst, int x, int y, uint32_t rgb) {
@@ -76,11 +106,11 @@ void Plot(Image& dst, int x, int y, uint32_t rgb) {
 void Blit(Image& dst, const Image& src, int x, int y, bool blend, Brightness bright) {
     int x0 = std::max(0, x), y0 = std::max(0, y);
     int x1 = std::min(dst.width, x + src.width), y1 = std::min(dst.height, y + src.height);
+    if (x0 >= x1) return;
     for (int dy = y0; dy < y1; ++dy) {
-        for (int dx = x0; dx < x1; ++dx) {
-            uint32_t s = src.At(dx - x, dy - y);
-            Put(dst, dst.At(dx, dy), Tint(s, bright), SourceAlpha(src, s), blend);
-        }
+        const uint32_t* row = src.pixels.data() + static_cast<size_t>(dy - y) * src.width + (x0 - x);
+        PutSpan(
+            dst, &dst.At(x0, dy), x1 - x0, [row](int i) { return row[i]; }, src, blend, bright);
     }
 }
 
@@ -90,13 +120,18 @@ void BlitStretched(Image& dst, const Image& src, int x1, int y1, int x2, int y2,
     const int64_t w = int64_t{x2} - x1, h = int64_t{y2} - y1;
     int cx0 = std::max(0, x1), cy0 = std::max(0, y1);
     int cx1 = std::min(dst.width, x2), cy1 = std::min(dst.height, y2);
+    if (cx0 >= cx1) return;
+    // The source column of each destination column, worked out once per draw.
+    std::vector<int> columns(static_cast<size_t>(cx1 - cx0));
+    for (int dx = cx0; dx < cx1; ++dx)
+        columns[dx - cx0] = static_cast<int>(((dx - int64_t{x1}) * 2 + 1) * src.width / (2 * w));
     for (int dy = cy0; dy < cy1; ++dy) {
         int sy = static_cast<int>(((dy - int64_t{y1}) * 2 + 1) * src.height / (2 * h));
-        for (int dx = cx0; dx < cx1; ++dx) {
-            int sx = static_cast<int>(((dx - int64_t{x1}) * 2 + 1) * src.width / (2 * w));
-            uint32_t s = src.At(sx, sy);
-            Put(dst, dst.At(dx, dy), Tint(s, bright), SourceAlpha(src, s), blend);
-        }
+        const uint32_t* row = src.pixels.data() + static_cast<size_t>(sy) * src.width;
+        const int* column = columns.data();
+        PutSpan(
+            dst, &dst.At(cx0, dy), cx1 - cx0, [row, column](int i) { return row[column[i]]; }, src, blend,
+            bright);
     }
 }
 

@@ -229,6 +229,81 @@ TEST_F(DrawTargetTest, GradientOfEightPixelLinesFillsAWindowBackground) {
     }));
 }
 
+// Whole rows of mixed coverage, clipped at the top left, drawn plain and
+// stretched, at full and reduced brightness: full brightness on the back
+// screen takes a faster way through the rows than a tinted draw does, and both
+// must give the per-pixel rule.
+struct SpanCase {
+    const char* name;
+    bool stretched;
+    bool transparent;
+    int bright[3];
+};
+
+const SpanCase kSpanCases[] = {
+    {"PlainBlendFull", false, true, {255, 255, 255}},    {"PlainBlendTinted", false, true, {200, 255, 90}},
+    {"PlainCopyFull", false, false, {255, 255, 255}},    {"PlainCopyTinted", false, false, {255, 0, 255}},
+    {"StretchedBlendFull", true, true, {255, 255, 255}}, {"StretchedBlendTinted", true, true, {128, 64, 255}},
+    {"StretchedCopyFull", true, false, {255, 255, 255}},
+};
+
+// 6 x 5: alpha 0, 255 and in between in every row, colours by position.
+uint32_t SpanSource(int x, int y) {
+    static const uint32_t kAlpha[6] = {0x00, 0xFF, 0x40, 0xFF, 0xC8, 0x01};
+    return kAlpha[(x + y) % 6] << 24 | static_cast<uint32_t>(40 * x + 3) << 16 |
+           static_cast<uint32_t>(50 * y + 7) << 8 | static_cast<uint32_t>(200 - 9 * x - 11 * y);
+}
+
+uint32_t SpanBackground(int x, int y) {
+    return static_cast<uint32_t>((7 * x) & 0xFF) << 16 | static_cast<uint32_t>((5 * y) & 0xFF) << 8 | 0x33;
+}
+
+uint32_t SpanExpected(const SpanCase& c, uint32_t source, uint32_t under) {
+    const uint32_t alpha = c.transparent ? source >> 24 : 255;
+    uint32_t out = 0;
+    for (int k = 0; k < 3; ++k) {
+        const int shift = 16 - 8 * k;
+        const uint32_t s = ((source >> shift) & 0xFF) * static_cast<uint32_t>(c.bright[k]) / 255;
+        const uint32_t d = (under >> shift) & 0xFF;
+        out |= ((s * alpha + d * (255 - alpha) + 127) / 255) << shift;
+    }
+    return out;
+}
+
+class SpanTest : public KitTest, public testing::WithParamInterface<SpanCase> {};
+
+TEST_P(SpanTest, EveryPixelFollowsTheBlendRule) {
+    const SpanCase& c = GetParam();
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 6; ++x) pixels.push_back(SpanSource(x, y));
+    }
+    const int image = LoadPixels(6, 5, pixels);
+    std::vector<uint32_t> under;
+    for (int y = 0; y < 240; ++y) {
+        for (int x = 0; x < 320; ++x) under.push_back(0xFF000000u | SpanBackground(x, y));
+    }
+    ASSERT_EQ(kit::DrawImage(0, 0, LoadPixels(320, 240, under), false), 0);
+    kit::SetDrawBrightness(c.bright[0], c.bright[1], c.bright[2]);
+    // Doubled when stretched: destination (x, y) samples source (x / 2, y / 2).
+    const int scale = c.stretched ? 2 : 1;
+    const int left = -1 * scale, top = -2 * scale;
+    if (c.stretched) {
+        ASSERT_EQ(kit::DrawImageStretched(left, top, left + 12, top + 10, image, c.transparent), 0);
+    } else {
+        ASSERT_EQ(kit::DrawImage(left, top, image, c.transparent), 0);
+    }
+    kit::SetDrawBrightness(255, 255, 255);
+    EXPECT_TRUE(ScreenMatches({0, 0, 16, 12}, [&](int x, int y) -> uint32_t {
+        const int sx = (x - left) / scale, sy = (y - top) / scale;
+        if (sx >= 6 || sy >= 5) return SpanBackground(x, y);
+        return SpanExpected(c, SpanSource(sx, sy), SpanBackground(x, y));
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kit, SpanTest, testing::ValuesIn(kSpanCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(MakeColorTest, PacksAndClampsBeforeInit) {
     EXPECT_EQ(kit::MakeColor(255, 255, 96), 0xFFFF60);
     EXPECT_EQ(kit::MakeColor(210, 210, 210), 0xD2D2D2);
