@@ -90,7 +90,8 @@ int main(int argc, char** argv) {
         SDL_Surface* target = surface;
         if (!IsXrgb32(surface->format)) {
             if (staging == nullptr) {
-                staging = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
+                staging =
+                    SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
                 if (staging == nullptr) break;
             }
             target = staging;
@@ -112,8 +113,8 @@ int main(int argc, char** argv) {
             deadline = now;
         }
         if (deadline > now) {
-            std::this_thread::sleep_for(
-                std::chrono::duration<double>(static_cast<double>(deadline - now) / static_cast<double>(frequency)));
+            std::this_thread::sleep_for(std::chrono::duration<double>(static_cast<double>(deadline - now) /
+                                                                      static_cast<double>(frequency)));
         }
     }
     const double seconds =

@@ -75,7 +75,8 @@ bool ShowsColour(Display* display, Window window, const Look& look) {
     }
     bool found = false;
     for (int y = 0; y < look.height && !found; ++y) {
-        for (int x = 0; x < look.width && !found; ++x) found = (XGetPixel(image, x, y) & 0xFFFFFFul) == look.colour;
+        for (int x = 0; x < look.width && !found; ++x)
+            found = (XGetPixel(image, x, y) & 0xFFFFFFul) == look.colour;
     }
     XDestroyImage(image);
     return found;
@@ -100,8 +101,8 @@ int AwaitChild(pid_t child) {
 }
 
 int Usage(const char* self) {
-    std::fprintf(stderr, "usage: %s --title TITLE [--timeout S] [--look X Y W H RRGGBB] -- PROGRAM [ARGS...]\n",
-                 self);
+    std::fprintf(
+        stderr, "usage: %s --title TITLE [--timeout S] [--look X Y W H RRGGBB] -- PROGRAM [ARGS...]\n", self);
     return 2;
 }
 
