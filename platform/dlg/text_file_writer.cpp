@@ -32,7 +32,8 @@ std::string NameOf(const std::string& path) {
 std::string NewFileName(const std::string& target) {
     static unsigned counter = 0;
     static std::mt19937_64 random{std::random_device{}()};
-    return FolderOf(target) + "/." + NameOf(target) + "." + std::to_string(::getpid()) + "-" +
+    // Cut so that a target name near the file system's limit still leaves room.
+    return FolderOf(target) + "/." + NameOf(target).substr(0, 200) + "." + std::to_string(::getpid()) + "-" +
            std::to_string(counter++) + "-" + std::to_string(random() % 1000000) + ".new";
 }
 

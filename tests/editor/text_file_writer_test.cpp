@@ -88,6 +88,15 @@ TEST_F(TextFileWriterTest, NewFileTakesTheUsualPermissions) {
                                                               fs::perms::group_read | fs::perms::others_read);
 }
 
+TEST_F(TextFileWriterTest, TargetNameAtTheFileSystemsLimit) {
+    const fs::path target = dir_ / (std::string(251, 'p') + ".csv");
+    dlg::TextFileWriter file;
+    ASSERT_TRUE(file.Create(target.string()));
+    file.WriteString("1,2\n");
+    file.Commit();
+    EXPECT_EQ(ReadBytes(target), "1,2\r\n");
+}
+
 TEST_F(TextFileWriterTest, CannotCreateWhereNoFileCanBe) {
     fs::create_directory(dir_ / "folder");
     for (const fs::path& path : {dir_ / "missing" / "a.csv", dir_ / "folder", dir_ / "folder" / ""}) {
