@@ -22,19 +22,32 @@ namespace {
 // character possibly in half (the kit shows a cut byte as a replacement).
 constexpr size_t kErrorTextSize = 128;
 
+FatalErrorHandler fatalErrorHandler = nullptr;
+
+void Format(char (&text)[kErrorTextSize], const char* format, va_list args) {
+    if (std::vsnprintf(text, sizeof text, format, args) < 0) text[0] = '\0';
+}
+
 void ShowFormatted(const char* format, va_list args) {
     char text[kErrorTextSize] = {};
-    if (std::vsnprintf(text, sizeof text, format, args) < 0) text[0] = '\0';
+    Format(text, format, args);
     kit::ShowErrorBox("ERROR", text);
 }
 
 }  // namespace
 
+void SetFatalErrorHandler(FatalErrorHandler handler) {
+    fatalErrorHandler = handler;
+}
+
 void ErrorExit(const char* format, ...) {
+    char text[kErrorTextSize] = {};
     va_list args;
     va_start(args, format);
-    ShowFormatted(format, args);
+    Format(text, format, args);
     va_end(args);
+    if (fatalErrorHandler != nullptr) fatalErrorHandler(text);
+    kit::ShowErrorBox("ERROR", text);
     kit::Shutdown();
     // exit, not _exit: the battle system's destructor runs and meets a shut-down kit.
     std::exit(-1);

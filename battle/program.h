@@ -17,3 +17,10 @@ extern int32_t g_cursorSound;
 [[noreturn]] void ErrorExit(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The same box; the caller goes on. Returns -1.
 int ErrorBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Replaces ErrorExit's box, shut-down and exit with a call of handler with the
+// formatted text, for harnesses that must survive a fatal error: the handler
+// throws, and the kit stays initialised. A handler that returns gets the
+// default behaviour after all. Null restores the default.
+using FatalErrorHandler = void (*)(const char* text);
+void SetFatalErrorHandler(FatalErrorHandler handler);

@@ -1,0 +1,119 @@
+// The real battle program's window socket against unruly peers: a flood of
+// battle starts, a peer that connects and says nothing, and a peer of another
+// user. Each must leave the program running and answering.
+#include <grp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "tests/badinput/real_program.h"
+
+namespace badinput {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// A record the program ends on at once (no picture for field 7): whoever gets
+// it through would stop the program.
+const BATTLE_SETUP_ST kFatalRecord = BattleRecord(7, 3);
+
+class ChannelPeersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        program_ = std::make_unique<RealOlvarin>(folder_);
+        socket_ = program_->WaitForWindow();
+        ASSERT_FALSE(socket_.empty()) << program_->Stderr();
+    }
+
+    // Running, answering a battle start, and ending with 0 at the close box.
+    void ExpectStillServingThenClose() {
+        const BATTLE_SETUP_ST setup = BattleRecord(1, 3);
+        EXPECT_EQ(SendRaw(socket_, BattleStartBytes(&setup), 5s), 0) << program_->Stderr();
+        EXPECT_TRUE(program_->Running());
+        program_->Terminate();
+        EXPECT_EQ(program_->WaitForExit(20s), 0) << program_->Stderr();
+        EXPECT_EQ(program_->Stderr().find("ERROR"), std::string::npos) << program_->Stderr();
+    }
+
+    GameFolder folder_;
+    std::unique_ptr<RealOlvarin> program_;
+    std::string socket_;
+};
+
+TEST_F(ChannelPeersTest, FloodOfThousandBattleStartsIsServedWholly) {
+    constexpr int kMessages = 1000;
+    constexpr int kSenders = 8;
+    std::atomic<int> answered{0};
+    std::vector<std::thread> senders;
+    for (int s = 0; s < kSenders; ++s) {
+        senders.emplace_back([&, s] {
+            for (int i = s; i < kMessages; i += kSenders) {
+                // Alternating fields and parties, and the default battle.
+                const BATTLE_SETUP_ST setup = BattleRecord(1 + i % 2, 1 + i % 7);
+                const auto bytes = BattleStartBytes(i % 10 == 0 ? nullptr : &setup);
+                if (SendRaw(socket_, bytes, 60s) == 0) ++answered;
+            }
+        });
+    }
+    for (std::thread& sender : senders) sender.join();
+    EXPECT_EQ(answered.load(), kMessages);
+    // Responsive afterwards: one more start answered within a few frames' time.
+    const auto before = Clock::now();
+    ExpectStillServingThenClose();
+    EXPECT_LT(Clock::now() - before, 5s);
+}
+
+TEST_F(ChannelPeersTest, SilentPeerIsDroppedAndOthersAreServed) {
+    const int silent = Connect(socket_);
+    ASSERT_GE(silent, 0);
+    // The silent peer holds its connection open; a sender behind it is still
+    // answered, and the silent one is hung up on, unanswered.
+    const BATTLE_SETUP_ST setup = BattleRecord(2, 1);
+    EXPECT_EQ(SendRaw(socket_, BattleStartBytes(&setup), 5s), 0);
+    pollfd waiting{silent, POLLIN, 0};
+    ASSERT_EQ(::poll(&waiting, 1, 5000), 1) << "the silent peer is still held open";
+    char byte = 0;
+    EXPECT_EQ(::recv(silent, &byte, 1, 0), 0) << "the silent peer got an answer";
+    ::close(silent);
+    ExpectStillServingThenClose();
+}
+
+TEST_F(ChannelPeersTest, PeerOfAnotherUserIsClosedUnread) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
+    constexpr uid_t kNobody = 65534;
+    // Open the way to the socket, as a careless administrator might; the check
+    // left is the program's own look at its peer.
+    ASSERT_EQ(::chmod(folder_.Path().c_str(), 0711), 0);
+    ASSERT_EQ(::chmod(folder_.Runtime().c_str(), 0711), 0);
+    ASSERT_EQ(::chmod((folder_.Runtime() / "kitwin").c_str(), 0711), 0);
+    ASSERT_EQ(::chmod(socket_.c_str(), 0777), 0);
+
+    const std::vector<uint8_t> bytes = BattleStartBytes(&kFatalRecord);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const gid_t group = kNobody;
+        if (::setgroups(1, &group) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(2);
+        const int fd = Connect(socket_);
+        if (fd < 0) ::_exit(3);
+        ::close(fd);
+        // Connected once as nobody: now the real message.
+        ::_exit(SendRaw(socket_, bytes, 5s).has_value() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: answered, 2: could not become nobody, 3: could not connect";
+    ExpectStillServingThenClose();
+}
+
+}  // namespace
+}  // namespace badinput
