@@ -1,0 +1,132 @@
+#include "tests/fuzz/fuzz_support.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "battle/battle_system.h"
+#include "battle/frame_loop.h"
+#include "battle/program.h"
+#include "battle/window_hook.h"
+#include "platform/kit/kit.h"
+
+namespace fs = std::filesystem;
+
+namespace fuzz {
+namespace {
+
+fs::path workDir;
+bool broken = false;
+
+void RemoveWorkDir() {
+    if (workDir.empty()) return;
+    std::error_code ignored;
+    fs::current_path(fs::temp_directory_path(), ignored);
+    fs::remove_all(workDir, ignored);
+}
+
+[[noreturn]] void ThrowFatal(const char* text) {
+    throw FatalError(text);
+}
+
+// DirectInput numbers of the keys the battle reacts to, and none at all.
+constexpr uint8_t kScriptKeys[] = {0x2D, 0x2C, 0x1F, 0xC8, 0xD0, 0xCB, 0xCD, 0x00};
+
+}  // namespace
+
+void EnterWorkDir() {
+    if (!workDir.empty()) return;
+    std::string pattern = (fs::temp_directory_path() / "olv-fuzz-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) Fail("cannot make a working folder");
+    workDir = pattern;
+    std::atexit(RemoveWorkDir);
+    std::error_code error;
+    fs::copy(OLV_SOURCE_RES, workDir / "res", fs::copy_options::recursive, error);
+    if (error) Fail("cannot copy res/ into the working folder");
+    fs::current_path(workDir);
+}
+
+void ThrowOnFatalError() {
+    SetFatalErrorHandler(ThrowFatal);
+}
+
+void StartKit() {
+    kit::test::EnableTestMode();
+    if (kit::Init() != 0) Fail("the kit does not start in test mode");
+    kit::SetFontSize(11);
+    kit::SetFontThickness(1);
+    kit::SetFontSpacing(-1);
+    kit::SetFontFace("\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e");
+    CBattleSystem::GetInstance();
+    kit::SetWindowHook(WindowHook);
+}
+
+void WriteFile(const char* path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) Fail("cannot write an input file");
+}
+
+std::vector<std::string_view> Split(std::string_view text, std::string_view separator) {
+    std::vector<std::string_view> parts;
+    for (;;) {
+        const size_t at = text.find(separator);
+        if (at == std::string_view::npos) break;
+        parts.push_back(text.substr(0, at));
+        text.remove_prefix(at + separator.size());
+    }
+    parts.push_back(text);
+    return parts;
+}
+
+BATTLE_SETUP_ST PlainSetup(int32_t enemyPartyId) {
+    BATTLE_SETUP_ST setup;
+    std::memset(&setup, 0, sizeof setup);
+    setup.fieldInfo.id = 1;
+    setup.enemyPartyInfo.id = enemyPartyId;
+    setup.partySize = 4;
+    for (int i = 0; i < 4; ++i) {
+        CHAR_INFO_ST& member = setup.charInfo[i];
+        member.id = i + 1;
+        std::snprintf(member.name, sizeof member.name, "M%d", i + 1);
+        member.hp = member.maxHp = 200;
+        member.atb = 90;
+        member.attack = 30;
+    }
+    return setup;
+}
+
+namespace detail {
+void SetBroken(bool value) {
+    broken = value;
+}
+}  // namespace detail
+
+void RunFrames(int count, std::string_view script) {
+    uint8_t keys[256] = {};
+    for (int frame = 0; frame < count && !broken; ++frame) {
+        std::memset(keys, 0, sizeof keys);
+        if (!script.empty() && frame % 2 == 0) {
+            const auto pick = static_cast<uint8_t>(script[(frame / 2) % script.size()]);
+            keys[kScriptKeys[pick % sizeof kScriptKeys]] = 1;
+            keys[0] = 0;
+        }
+        kit::test::SetKeys(keys);
+        try {
+            if (!RunFrame()) Fail("the test-mode window closed by itself");
+        } catch (const FatalError&) {
+            broken = true;
+        }
+    }
+}
+
+void Fail(const char* what) {
+    std::fprintf(stderr, "fuzz: %s\n", what);
+    std::abort();
+}
+
+}  // namespace fuzz
