@@ -152,6 +152,26 @@ void Line(Image& dst, int x1, int y1, int x2, int y2, uint32_t rgb, int thicknes
     int64_t last = majorStep > 0 ? majorSize - 1 - major0 : major0;
     first = std::max<int64_t>(first, 0);
     last = std::min<int64_t>(last, steps - 1);
+    if (rise == 0 && first <= last) {
+        // Along an axis (every window background is thirty of these): the
+        // same pixels as the walk below, a rectangle at a time.
+        const int64_t a = major0 + majorStep * first, b = major0 + majorStep * last;
+        const int64_t minorSize = xMajor ? dst.height : dst.width;
+        const int64_t from = std::max<int64_t>(minor0 + lo, 0),
+                      to = std::min<int64_t>(minor0 + hi, minorSize - 1);
+        const int64_t lowMajor = std::min(a, b), highMajor = std::max(a, b);
+        const uint32_t pixel = AsOpaque(dst, rgb);
+        for (int64_t m = from; m <= to; ++m) {
+            for (int64_t major = lowMajor; major <= highMajor; ++major) {
+                if (xMajor) {
+                    dst.At(static_cast<int>(major), static_cast<int>(m)) = pixel;
+                } else {
+                    dst.At(static_cast<int>(m), static_cast<int>(major)) = pixel;
+                }
+            }
+        }
+        return;
+    }
     for (int64_t i = first; i <= last; ++i) {
         // 128-bit: i and rise each reach 2^32 for coordinates at the int limits.
         const __int128 climb = static_cast<__int128>(i) * rise;
