@@ -1,0 +1,46 @@
+// Sends one battle start message to the running battle program, as the editor
+// does: the party of ./res/default.csv with the given field and enemy party.
+//   e2e_send_battle_start FIELD_ID ENEMY_PARTY_ID
+// Exit status 0 when a window titled "Olvarin" took the message, 1 when none
+// was found, 2 on a usage or file error.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "common/party_file.h"
+#include "common/records.h"
+#include "common/text_file.h"
+#include "platform/winmsg/winmsg.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s FIELD_ID ENEMY_PARTY_ID\n", argv[0]);
+        return 2;
+    }
+    BATTLE_SETUP_ST setup;
+    std::memset(&setup, 0, sizeof setup);
+    setup.fieldInfo.id = std::atoi(argv[1]);
+    setup.enemyPartyInfo.id = std::atoi(argv[2]);
+
+    const char* path = "./res/default.csv";
+    TextLineReader reader(path);
+    std::vector<char> line(32768);
+    if (!reader.IsOpen() || !reader.ReadLine(line.data(), line.size())) {
+        std::fprintf(stderr, "%s: cannot read %s\n", argv[0], path);
+        return 2;
+    }
+    ReadPartyHeaderLine(line.data(), setup.partySize, setup.money);
+    for (CHAR_INFO_ST& member : setup.charInfo) {
+        if (!reader.ReadLine(line.data(), line.size())) break;
+        ReadPartyMemberLine(line.data(), member);
+    }
+
+    const auto window = winmsg::FindWindow("Olvarin");
+    if (!window) {
+        std::fprintf(stderr, "%s: no window titled Olvarin\n", argv[0]);
+        return 1;
+    }
+    winmsg::SendCopyData(*window, 0, BATTLE_SETUP_DATA_ID, sizeof setup, &setup);
+    return 0;
+}
