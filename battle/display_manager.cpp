@@ -158,8 +158,9 @@ void CDisplayManager::Draw() {
             if (focusStack.empty()) return;
             if (focusStack.back()->cursor == -1) {
                 ErrorBox("カーソル制御エラー");
-                // The box is modal; a battle start that replaced the menus in
-                // the meantime leaves nothing to point at.
+                // The kit reads battle start messages only between frames, so
+                // none arrives while the box is open; were the menus replaced
+                // meanwhile, nothing of the old ones may be touched.
                 if (menuState != MENU_STATE_COMMAND || focusStack.empty()) return;
                 CMenuWindow* menu = focusStack.back();
                 if (menu->cursor == -1) menu->cursor = 0;
