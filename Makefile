@@ -20,6 +20,9 @@ run: build
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
+test-asan: deps
+	@JOBS=$(JOBS) scripts/test-asan.sh
+
 assets:
 	@scripts/install-deps.sh --assets
 	@tools/make-assets.sh
@@ -27,6 +30,7 @@ assets:
 bench: build
 	@scripts/bench.sh $(BUILD)
 
+# FUZZ_SECONDS per target (default 60).
 fuzz:
 	@scripts/install-deps.sh --fuzz
 	@scripts/fuzz.sh
