@@ -69,7 +69,8 @@ ENEMY_PARTY_ROW_ST ReadPartyRow(int32_t partyId) {
         // A name that no separator ends stays empty.
         char nameScratch[1024] = {};
         GetCsvToken(cursor, nameScratch, sizeof nameScratch);
-        std::strncpy(row.name, nameScratch, sizeof row.name - 1);
+        // The row keeps 128 bytes of a longer name (the battle does not show it).
+        std::memcpy(row.name, nameScratch, strnlen(nameScratch, sizeof row.name - 1));
         row.enemyCount = GetCsvInt(cursor);
         row.arrangeId = GetCsvInt(cursor);
         for (int32_t& id : row.enemyIds) id = GetCsvInt(cursor);

@@ -2,9 +2,8 @@
 
 TextLineReader::TextLineReader(const std::string& path) : file_(std::fopen(path.c_str(), "rb")) {}
 
-bool TextLineReader::ReadLine(char* buf, size_t size) {
-    if (!file_ || size == 0) return false;
-    std::FILE* f = file_.get();
+bool ReadTextLine(std::FILE* f, char* buf, size_t size) {
+    if (size == 0) return false;
     size_t n = 0;
     while (n + 1 < size) {
         int c = std::getc(f);
@@ -20,11 +19,15 @@ bool TextLineReader::ReadLine(char* buf, size_t size) {
         buf[n++] = static_cast<char>(c);
         if (c == '\n') break;
     }
-    if (std::ferror(f)) {
-        failed_ = true;
-        return false;
-    }
+    if (std::ferror(f)) return false;
     if (n == 0 && size > 1) return false;
     buf[n] = '\0';
     return true;
+}
+
+bool TextLineReader::ReadLine(char* buf, size_t size) {
+    if (!file_) return false;
+    if (ReadTextLine(file_.get(), buf, size)) return true;
+    failed_ = std::ferror(file_.get()) != 0;
+    return false;
 }

@@ -8,6 +8,11 @@
 #include <memory>
 #include <string>
 
+// The text-mode line read on an open file: up to size - 1 bytes, stopping after
+// a "\n", CR LF taken as "\n", terminated. False when nothing was read (end of
+// file or a read error; ferror tells which), and buf is then untouched.
+bool ReadTextLine(std::FILE* file, char* buf, size_t size);
+
 class TextLineReader {
 public:
     explicit TextLineReader(const std::string& path);

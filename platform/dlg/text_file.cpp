@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "common/text_file.h"
 #include "platform/dlg/errors.h"
 #include "platform/dlg/file_names.h"
 
@@ -24,27 +25,10 @@ bool TextFile::OpenForReading(const std::string& path) {
 }
 
 bool TextFile::ReadLine(char* buf, size_t size) {
-    if (!file_ || size == 0) return false;
-    std::FILE* f = file_.get();
-    size_t n = 0;
-    while (n + 1 < size) {
-        int c = std::getc(f);
-        if (c == EOF) break;
-        if (c == '\r') {
-            int next = std::getc(f);
-            if (next == '\n') {
-                c = '\n';
-            } else if (next != EOF) {
-                std::ungetc(next, f);
-            }
-        }
-        buf[n++] = static_cast<char>(c);
-        if (c == '\n') break;
-    }
-    if (std::ferror(f)) throw FileError(FileError::Cause::Other, path_);
-    if (n == 0 && size > 1) return false;
-    buf[n] = '\0';
-    return true;
+    if (!file_) return false;
+    if (ReadTextLine(file_.get(), buf, size)) return true;
+    if (std::ferror(file_.get())) throw FileError(FileError::Cause::Other, path_);
+    return false;
 }
 
 void TextFile::Close() {
