@@ -67,33 +67,63 @@ void Put(Image& dst, uint32_t& out, uint32_t rgb, uint32_t alpha, bool blend) {
                over(b, Channel(out, 0)));
 }
 
-// Draws count pixels from out on; source(i) is the source pixel of out[i].
 // The back screen drawn at full brightness is nearly every draw of a frame;
-// it takes the short ways, which give exactly what Put gives.
-template <class Source>
-void PutSpan(Image& dst, uint32_t* out, int count, Source source, const Image& src, bool blend,
-             Brightness bright) {
+// it goes through whole blocks of a fixed size, which the compiler turns into
+// vector code, and gives exactly what Put gives. out and in never overlap: an
+// image is never drawn onto itself.
+constexpr int kBlock = 8;
+
+void CopyColours(uint32_t* __restrict out, const uint32_t* __restrict in, int count) {
+    int i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        for (int k = 0; k < kBlock; ++k) out[i + k] = in[i + k] & 0xFFFFFFu;
+    }
+    for (; i < count; ++i) out[i] = in[i] & 0xFFFFFFu;
+}
+
+void BlendPixels(Image& dst, uint32_t* __restrict out, const uint32_t* __restrict in, int count) {
+    for (int i = 0; i < count; ++i) {
+        const uint32_t alpha = in[i] >> 24;
+        if (alpha == 255) {
+            out[i] = in[i] & 0xFFFFFFu;
+        } else if (alpha != 0) {
+            Put(dst, out[i], in[i] & 0xFFFFFFu, alpha, true);
+        }
+    }
+}
+
+void BlendColours(Image& dst, uint32_t* __restrict out, const uint32_t* __restrict in, int count) {
+    int i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        uint32_t partial = 0;
+        for (int k = 0; k < kBlock; ++k) {
+            const uint32_t alpha = in[i + k] >> 24;
+            partial |= static_cast<uint32_t>(alpha != 0) & static_cast<uint32_t>(alpha != 255);
+        }
+        if (partial != 0) {
+            BlendPixels(dst, out + i, in + i, kBlock);
+            continue;
+        }
+        // Only clear and fully covering pixels: a choice between the two.
+        for (int k = 0; k < kBlock; ++k)
+            out[i + k] = (in[i + k] >> 24) != 0 ? in[i + k] & 0xFFFFFFu : out[i + k];
+    }
+    BlendPixels(dst, out + i, in + i, count - i);
+}
+
+// count source pixels in drawn onto out.
+void PutRow(Image& dst, uint32_t* __restrict out, const uint32_t* __restrict in, int count, const Image& src,
+            bool blend, Brightness bright) {
     const bool full = bright.red == 255 && bright.green == 255 && bright.blue == 255;
     if (full && dst.kind == PixelKind::Screen) {
         if (!blend || src.kind != PixelKind::Alpha) {
-            for (int i = 0; i < count; ++i) out[i] = source(i) & 0xFFFFFFu;
-            return;
-        }
-        for (int i = 0; i < count; ++i) {
-            const uint32_t s = source(i);
-            const uint32_t alpha = s >> 24;
-            if (alpha == 255) {
-                out[i] = s & 0xFFFFFFu;
-            } else if (alpha != 0) {
-                Put(dst, out[i], s & 0xFFFFFFu, alpha, true);
-            }
+            CopyColours(out, in, count);
+        } else {
+            BlendColours(dst, out, in, count);
         }
         return;
     }
-    for (int i = 0; i < count; ++i) {
-        const uint32_t s = source(i);
-        Put(dst, out[i], Tint(s, bright), SourceAlpha(src, s), blend);
-    }
+    for (int i = 0; i < count; ++i) Put(dst, out[i], Tint(in[i], bright), SourceAlpha(src, in[i]), blend);
 }
 
 }  // namespace
@@ -109,8 +139,7 @@ void Blit(Image& dst, const Image& src, int x, int y, bool blend, Brightness bri
     if (x0 >= x1) return;
     for (int dy = y0; dy < y1; ++dy) {
         const uint32_t* row = src.pixels.data() + static_cast<size_t>(dy - y) * src.width + (x0 - x);
-        PutSpan(
-            dst, &dst.At(x0, dy), x1 - x0, [row](int i) { return row[i]; }, src, blend, bright);
+        PutRow(dst, &dst.At(x0, dy), row, x1 - x0, src, blend, bright);
     }
 }
 
@@ -121,17 +150,18 @@ void BlitStretched(Image& dst, const Image& src, int x1, int y1, int x2, int y2,
     int cx0 = std::max(0, x1), cy0 = std::max(0, y1);
     int cx1 = std::min(dst.width, x2), cy1 = std::min(dst.height, y2);
     if (cx0 >= cx1) return;
-    // The source column of each destination column, worked out once per draw.
-    std::vector<int> columns(static_cast<size_t>(cx1 - cx0));
+    // The source column of each destination column, worked out once per draw;
+    // each row's source pixels are gathered, then drawn as a plain row.
+    const size_t span = static_cast<size_t>(cx1 - cx0);
+    std::vector<int> columns(span);
+    std::vector<uint32_t> gathered(span);
     for (int dx = cx0; dx < cx1; ++dx)
         columns[dx - cx0] = static_cast<int>(((dx - int64_t{x1}) * 2 + 1) * src.width / (2 * w));
     for (int dy = cy0; dy < cy1; ++dy) {
         int sy = static_cast<int>(((dy - int64_t{y1}) * 2 + 1) * src.height / (2 * h));
         const uint32_t* row = src.pixels.data() + static_cast<size_t>(sy) * src.width;
-        const int* column = columns.data();
-        PutSpan(
-            dst, &dst.At(cx0, dy), cx1 - cx0, [row, column](int i) { return row[column[i]]; }, src, blend,
-            bright);
+        for (size_t i = 0; i < span; ++i) gathered[i] = row[columns[i]];
+        PutRow(dst, &dst.At(cx0, dy), gathered.data(), static_cast<int>(span), src, blend, bright);
     }
 }
 

@@ -19,8 +19,35 @@ bool IsXrgb32(const SDL_PixelFormat* format) {
            format->Bmask == 0xFFu;
 }
 
+// Exactly doubled: each pixel twice across, each row twice down. The same
+// pixels as the general copy below, at a fraction of its cost per frame: runs
+// of four source pixels, which the compiler turns into vector code.
+void DoubleRow(uint32_t* __restrict out, const uint32_t* __restrict src, size_t width) {
+    size_t x = 0;
+    for (; x + 4 <= width; x += 4) {
+        for (size_t k = 0; k < 4; ++k) {
+            out[2 * (x + k)] = src[x + k];
+            out[2 * (x + k) + 1] = src[x + k];
+        }
+    }
+    for (; x < width; ++x) out[2 * x] = out[2 * x + 1] = src[x];
+}
+
+void Double(const Image& screen, uint8_t* out, int pitch) {
+    for (int y = 0; y < screen.height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(2 * y) * pitch);
+        DoubleRow(row, &screen.pixels[static_cast<size_t>(y) * screen.width],
+                  static_cast<size_t>(screen.width));
+        std::memcpy(out + static_cast<size_t>(2 * y + 1) * pitch, row, sizeof(uint32_t) * 2 * screen.width);
+    }
+}
+
 // Nearest-neighbour copy of screen into a 32-bit xRGB buffer of outW x outH.
 void Scale(const Image& screen, uint8_t* out, int pitch, int outW, int outH) {
+    if (outW == 2 * screen.width && outH == 2 * screen.height) {
+        Double(screen, out, pitch);
+        return;
+    }
     std::vector<int> columns(static_cast<size_t>(outW));
     for (int x = 0; x < outW; ++x) columns[x] = static_cast<int>(int64_t{x} * screen.width / outW);
     for (int y = 0; y < outH; ++y) {

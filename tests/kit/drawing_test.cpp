@@ -231,8 +231,8 @@ TEST_F(DrawTargetTest, GradientOfEightPixelLinesFillsAWindowBackground) {
 
 // Whole rows of mixed coverage, clipped at the top left, drawn plain and
 // stretched, at full and reduced brightness: full brightness on the back
-// screen takes a faster way through the rows than a tinted draw does, and both
-// must give the per-pixel rule.
+// screen takes faster ways through the rows (runs of eight at a time) than a
+// tinted draw does, and all must give the per-pixel rule.
 struct SpanCase {
     const char* name;
     bool stretched;
@@ -247,11 +247,17 @@ const SpanCase kSpanCases[] = {
     {"StretchedCopyFull", true, false, {255, 255, 255}},
 };
 
-// 6 x 5: alpha 0, 255 and in between in every row, colours by position.
+// 21 x 5, colours by position. Columns 9 to 16 hold only clear and fully
+// covering pixels; the others mix in partial coverage. Drawn one column left
+// of the screen, the visible rows split into two runs of eight and a rest.
+constexpr int kSpanWidth = 21;
+constexpr int kSpanHeight = 5;
+
 uint32_t SpanSource(int x, int y) {
     static const uint32_t kAlpha[6] = {0x00, 0xFF, 0x40, 0xFF, 0xC8, 0x01};
-    return kAlpha[(x + y) % 6] << 24 | static_cast<uint32_t>(40 * x + 3) << 16 |
-           static_cast<uint32_t>(50 * y + 7) << 8 | static_cast<uint32_t>(200 - 9 * x - 11 * y);
+    const uint32_t alpha = x >= 9 && x <= 16 ? ((x + y) % 2 == 0 ? 0xFF : 0x00) : kAlpha[(x + y) % 6];
+    return alpha << 24 | static_cast<uint32_t>(11 * x + 3) << 16 | static_cast<uint32_t>(50 * y + 7) << 8 |
+           static_cast<uint32_t>(230 - 9 * x - 11 * y);
 }
 
 uint32_t SpanBackground(int x, int y) {
@@ -275,10 +281,10 @@ class SpanTest : public KitTest, public testing::WithParamInterface<SpanCase> {}
 TEST_P(SpanTest, EveryPixelFollowsTheBlendRule) {
     const SpanCase& c = GetParam();
     std::vector<uint32_t> pixels;
-    for (int y = 0; y < 5; ++y) {
-        for (int x = 0; x < 6; ++x) pixels.push_back(SpanSource(x, y));
+    for (int y = 0; y < kSpanHeight; ++y) {
+        for (int x = 0; x < kSpanWidth; ++x) pixels.push_back(SpanSource(x, y));
     }
-    const int image = LoadPixels(6, 5, pixels);
+    const int image = LoadPixels(kSpanWidth, kSpanHeight, pixels);
     std::vector<uint32_t> under;
     for (int y = 0; y < 240; ++y) {
         for (int x = 0; x < 320; ++x) under.push_back(0xFF000000u | SpanBackground(x, y));
@@ -289,14 +295,16 @@ TEST_P(SpanTest, EveryPixelFollowsTheBlendRule) {
     const int scale = c.stretched ? 2 : 1;
     const int left = -1 * scale, top = -2 * scale;
     if (c.stretched) {
-        ASSERT_EQ(kit::DrawImageStretched(left, top, left + 12, top + 10, image, c.transparent), 0);
+        ASSERT_EQ(kit::DrawImageStretched(left, top, left + 2 * kSpanWidth, top + 2 * kSpanHeight, image,
+                                          c.transparent),
+                  0);
     } else {
         ASSERT_EQ(kit::DrawImage(left, top, image, c.transparent), 0);
     }
     kit::SetDrawBrightness(255, 255, 255);
-    EXPECT_TRUE(ScreenMatches({0, 0, 16, 12}, [&](int x, int y) -> uint32_t {
+    EXPECT_TRUE(ScreenMatches({0, 0, 48, 12}, [&](int x, int y) -> uint32_t {
         const int sx = (x - left) / scale, sy = (y - top) / scale;
-        if (sx >= 6 || sy >= 5) return SpanBackground(x, y);
+        if (sx >= kSpanWidth || sy >= kSpanHeight) return SpanBackground(x, y);
         return SpanExpected(c, SpanSource(sx, sy), SpanBackground(x, y));
     }));
 }
