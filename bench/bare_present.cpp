@@ -30,12 +30,23 @@ void Animate(std::vector<uint32_t>& screen, int frame) {
     }
 }
 
+// The kit's doubling: runs of four source pixels, which the compiler turns
+// into vector code, then each row copied once more below itself.
+static_assert(kWidth % 4 == 0);
+void DoubleRow(uint32_t* __restrict out, const uint32_t* __restrict src) {
+    for (int x = 0; x < kWidth; x += 4) {
+        for (int k = 0; k < 4; ++k) {
+            out[2 * (x + k)] = src[x + k];
+            out[2 * (x + k) + 1] = src[x + k];
+        }
+    }
+}
+
 void CopyDoubled(const std::vector<uint32_t>& screen, SDL_Surface* target) {
     auto* out = static_cast<uint8_t*>(target->pixels);
     for (int y = 0; y < kHeight; ++y) {
-        const uint32_t* src = &screen[static_cast<size_t>(y) * kWidth];
         auto* row = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(2 * y) * target->pitch);
-        for (int x = 0; x < kWidth; ++x) row[2 * x] = row[2 * x + 1] = src[x];
+        DoubleRow(row, &screen[static_cast<size_t>(y) * kWidth]);
         std::memcpy(out + static_cast<size_t>(2 * y + 1) * target->pitch, row, sizeof(uint32_t) * 2 * kWidth);
     }
 }

@@ -1,9 +1,11 @@
 // The battle logic's own cost, on the kit's test mode (no window, no pacing):
 // battle set-up with the real res/ in the working folder, and update + draw
 // per frame in a ten-enemy battle played by a scripted player.
-//   bench_logic_frames [--frames N] [--starts N] [--party ID]
+//   bench_logic_frames [--frames N] [--starts N] [--party ID] [--idle]
 // Prints "name value" lines: set-up times (wall, ms), then the main thread's
-// CPU time per frame of battle (us) and its share of a 1/60 s frame (%).
+// CPU time per frame of battle (us) and its share of a 1/60 s frame (%), and
+// how many frames the first battle lasted. --idle: no keys at all, as when
+// nobody plays.
 #include <time.h>
 
 #include <algorithm>
@@ -43,8 +45,10 @@ double WallMillis() {
 // A player who keeps fighting: X every sixth frame (fight, first target,
 // decide), and now and then the second menu opened and closed, a target
 // choice backed out of with Z.
+// frame -1: no key.
 void ScriptedKeys(int frame, uint8_t keys[256]) {
     std::memset(keys, 0, 256);
+    if (frame < 0) return;
     if (frame % 6 == 0) keys[kKeyX] = 1;
     if (frame % 240 == 3) keys[kKeyRight] = 1;
     if (frame % 240 == 9) keys[kKeyLeft] = 1;
@@ -65,10 +69,13 @@ int main(int argc, char** argv) {
     int frames = 36000;
     int starts = 30;
     int party = 4;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(1, std::atoi(argv[i + 1]));
-        if (std::strcmp(argv[i], "--starts") == 0) starts = std::max(1, std::atoi(argv[i + 1]));
-        if (std::strcmp(argv[i], "--party") == 0) party = std::atoi(argv[i + 1]);
+    bool idle = false;
+    for (int i = 1; i < argc; ++i) {
+        const bool valued = i + 1 < argc;
+        if (std::strcmp(argv[i], "--idle") == 0) idle = true;
+        if (valued && std::strcmp(argv[i], "--frames") == 0) frames = std::max(1, std::atoi(argv[++i]));
+        if (valued && std::strcmp(argv[i], "--starts") == 0) starts = std::max(1, std::atoi(argv[++i]));
+        if (valued && std::strcmp(argv[i], "--party") == 0) party = std::atoi(argv[++i]);
     }
 
     kit::test::EnableTestMode();
@@ -112,9 +119,11 @@ int main(int argc, char** argv) {
     frameMicros.reserve(static_cast<size_t>(frames));
     int restarts = 0;
     int endedFrames = 0;
+    int firstBattleFrames = -1;
     uint8_t keys[256];
     for (int frame = 0; frame < frames; ++frame) {
         if (battle->state == BATTLE_STATE_WIN || battle->state == BATTLE_STATE_LOSE) {
+            if (firstBattleFrames < 0) firstBattleFrames = frame;
             // A second of victory or defeat, then the next battle.
             if (++endedFrames > 60) {
                 battle->StartBattle(&setup);
@@ -122,7 +131,7 @@ int main(int argc, char** argv) {
                 endedFrames = 0;
             }
         }
-        ScriptedKeys(frame, keys);
+        ScriptedKeys(idle ? -1 : frame, keys);
         kit::test::SetKeys(keys);
         const bool inBattle = battle->state == BATTLE_STATE_BATTLE;
         const double before = ThreadCpuMicros();
@@ -139,6 +148,7 @@ int main(int argc, char** argv) {
     std::printf("logic.build_median_ms %.2f\n", Percentile(buildMillis, 0.5));
     std::printf("logic.frames %zu\n", frameMicros.size());
     std::printf("logic.restarts %d\n", restarts);
+    std::printf("logic.first_battle_frames %d\n", firstBattleFrames);
     std::printf("logic.frame_mean_us %.1f\n", mean);
     std::printf("logic.frame_p99_us %.1f\n", Percentile(frameMicros, 0.99));
     std::printf("logic.frame_max_us %.1f\n", Percentile(frameMicros, 1.0));

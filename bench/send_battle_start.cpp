@@ -1,18 +1,21 @@
-// Sends the battle start message to a running battle program and times each
-// send from the call to the answer.
-//   bench_send_battle_start [--field ID] [--party ID] [--count N] [--gap-ms MS]
-//                           [--dwdata N] [--title TITLE]
-// The party comes from ./res/default.csv, as the default battle's does. A
-// dwData other than 100 makes a message the receiver answers without acting
-// on it: the channel's own latency. The gap between sends is not a multiple of
-// a frame, so that the sends fall on every phase of the receiver's frame loop.
-// Prints one line per send and then
-//   sends N median_us M mean_us A min_us L max_us H
+// Sends the battle start message to a running battle program and times it,
+// from the call to the answer, as the editor sees it.
+//   bench_send_battle_start [--field ID] [--party ID] [--count N] [--title TITLE]
+// The party comes from ./res/default.csv, as the default battle's does.
+// The receiver reads messages once per pass of its frame loop, so a send waits
+// for the next pass, then for the handling. Each of the N rounds sends an
+// ignored message (dwData 0) and then the battle start message, each after a
+// random gap, so that the sends fall on every phase of the loop: the two waits
+// average out alike, and the difference of the two means is the handling of
+// the battle start (set-up of the whole battle), with its standard error.
+// Prints "name value" lines.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,8 +31,6 @@ struct Options {
     int field = 1;
     int party = 4;
     int count = 20;
-    int gapMs = 97;
-    uint64_t dwData = BATTLE_SETUP_DATA_ID;
     std::string title = "Olvarin";
 };
 
@@ -44,10 +45,6 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.party = std::atoi(value);
         } else if (name == "--count") {
             options.count = std::max(1, std::atoi(value));
-        } else if (name == "--gap-ms") {
-            options.gapMs = std::max(0, std::atoi(value));
-        } else if (name == "--dwdata") {
-            options.dwData = std::strtoull(value, nullptr, 10);
         } else if (name == "--title") {
             options.title = value;
         } else {
@@ -79,14 +76,41 @@ bool ReadDefaultParty(BATTLE_SETUP_ST& setup) {
     return true;
 }
 
+using Clock = std::chrono::steady_clock;
+
+double Micros(Clock::duration span) {
+    return std::chrono::duration<double, std::micro>(span).count();
+}
+
+struct Summary {
+    double mean = 0;
+    double variance = 0;  // of the mean
+};
+
+Summary Summarise(const char* name, std::vector<double> micros) {
+    std::sort(micros.begin(), micros.end());
+    const double n = static_cast<double>(micros.size());
+    double sum = 0, squares = 0;
+    for (double m : micros) sum += m;
+    const double mean = sum / n;
+    for (double m : micros) squares += (m - mean) * (m - mean);
+    std::printf("%s.median_us %.0f\n%s.mean_us %.0f\n%s.min_us %.0f\n%s.max_us %.0f\n", name,
+                micros[micros.size() / 2], name, mean, name, micros.front(), name, micros.back());
+    return {mean, n > 1 ? squares / (n - 1) / n : 0};
+}
+
+double Send(const winmsg::Window& window, uint64_t dwData, const BATTLE_SETUP_ST& setup) {
+    const auto sent = Clock::now();
+    winmsg::SendCopyData(window, 0, dwData, sizeof setup, &setup);
+    return Micros(Clock::now() - sent);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr,
-                     "usage: %s [--field ID] [--party ID] [--count N] [--gap-ms MS] [--dwdata N] "
-                     "[--title TITLE]\n",
+        std::fprintf(stderr, "usage: %s [--field ID] [--party ID] [--count N] [--dwdata N] [--title TITLE]\n",
                      argv[0]);
         return 2;
     }
@@ -101,28 +125,28 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_send_battle_start: no window titled %s\n", options.title.c_str());
         return 1;
     }
-    std::vector<double> micros;
+    std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<int> gapMicros(40000, 80000);
+    auto pause = [&] { std::this_thread::sleep_for(std::chrono::microseconds(gapMicros(random))); };
+
+    std::vector<double> ignored, starts;
     for (int i = 0; i < options.count; ++i) {
-        if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(options.gapMs));
-        const auto sent = std::chrono::steady_clock::now();
-        winmsg::SendCopyData(*window, 0, options.dwData, sizeof setup, &setup);
-        const auto answered = std::chrono::steady_clock::now();
-        micros.push_back(std::chrono::duration<double, std::micro>(answered - sent).count());
-        std::printf("send %d %.0f us\n", i + 1, micros.back());
+        pause();
+        ignored.push_back(Send(*window, 0, setup));
+        pause();
+        starts.push_back(Send(*window, BATTLE_SETUP_DATA_ID, setup));
     }
     // The answer is 0 whether or not the receiver acted; a receiver that died
-    // on the message is what the caller must rule out.
+    // on the message is what must be ruled out.
     if (!winmsg::FindWindow(options.title)) {
-        std::fprintf(stderr, "bench_send_battle_start: the window %s is gone after the sends\n",
+        std::fprintf(stderr, "bench_send_battle_start: the window %s went away during the sends\n",
                      options.title.c_str());
         return 1;
     }
-    std::vector<double> sorted = micros;
-    std::sort(sorted.begin(), sorted.end());
-    double sum = 0;
-    for (double m : micros) sum += m;
-    std::printf("sends %zu median_us %.0f mean_us %.0f min_us %.0f max_us %.0f\n", sorted.size(),
-                sorted[sorted.size() / 2], sum / static_cast<double>(sorted.size()), sorted.front(),
-                sorted.back());
+    std::printf("count %d\n", options.count);
+    const Summary wait = Summarise("ignored", ignored);
+    const Summary start = Summarise("start", starts);
+    std::printf("handling_mean_us %.0f\nhandling_stderr_us %.0f\n", start.mean - wait.mean,
+                std::sqrt(start.variance + wait.variance));
     return 0;
 }

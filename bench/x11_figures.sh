@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# The benchmark figures that need a display; run by scripts/bench.sh on a
+# private Xvfb (tests/e2e/run-with-xvfb.sh). Prints "name value" lines on
+# standard output, progress on standard error.
+# Usage: x11_figures.sh BUILD_DIR GAME_DIR
+#   GAME_DIR holds a copy of res/ and is the programs' working folder.
+# BENCH_SECONDS (default 10): the span over which CPU time is read.
+# BENCH_RUNS (default 7): start-ups timed per program.
+# BENCH_MESSAGES (default 60): rounds of messages sent to olvarin.
+set -u
+build=$1
+game=$2
+seconds=${BENCH_SECONDS:-10}
+runs=${BENCH_RUNS:-7}
+
+olvarin=$build/battle/olvarin
+tamvelde=$build/editor/tamvelde
+bare=$build/bench/bench_bare_present
+probe=$build/bench/bench_startup_probe
+sender=$build/bench/bench_send_battle_start
+close_window=$build/tests/kit/kit_x11_probe
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/bench-x11.XXXXXX")
+# A private channel directory: only our sender reaches our olvarin.
+export XDG_RUNTIME_DIR=$work/run
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+probes=()
+cleanup() {
+    for p in "${probes[@]}"; do kill -9 "$p" 2>/dev/null; done
+    for p in "${probes[@]}"; do wait "$p" 2>/dev/null; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+say() { echo "bench: $*" >&2; }
+fail() {
+    say "FAILED: $*"
+    exit 1
+}
+cd "$game" || fail "no game folder $game"
+
+# launch NAME TITLE [--look ...] -- PROGRAM: starts PROGRAM under the probe in
+# the background; the probe's output goes to $work/NAME.out. Sets probe_pid.
+launch() {
+    local name=$1 title=$2
+    shift 2
+    "$probe" --title "$title" --timeout 20 "$@" >"$work/$name.out" 2>"$work/$name.err" &
+    probe_pid=$!
+    probes+=("$probe_pid")
+}
+
+# await NAME KEY: waits until the probe has printed KEY (or has ended).
+await() {
+    local name=$1 key=$2
+    for _ in $(seq 1 500); do
+        grep -q "^$key " "$work/$name.out" 2>/dev/null && return 0
+        kill -0 "$probe_pid" 2>/dev/null || break
+        sleep 0.02
+    done
+    cat "$work/$name.err" >&2
+    return 1
+}
+
+field() { awk -v k="$2" '$1 == k { print $2 }' "$work/$1.out"; }
+
+# finish NAME: closes the window as its close box does and waits for the end.
+finish() {
+    local name=$1 window
+    window=$(field "$name" window)
+    [[ -n "$window" ]] && "$close_window" close "$window" >/dev/null 2>&1
+    for _ in $(seq 1 250); do
+        kill -0 "$probe_pid" 2>/dev/null || break
+        sleep 0.02
+    done
+    kill -0 "$probe_pid" 2>/dev/null && kill -9 "$(field "$name" pid)" 2>/dev/null
+    wait "$probe_pid" 2>/dev/null
+}
+
+peak_kib() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'; }
+
+# The start screen's first text line, "waiting start message" at (105, 115),
+# doubled: white pixels in this rectangle mean the first frame is shown.
+start_text=(--look 200 220 260 40 FFFFFF)
+
+say "olvarin start-up, $runs runs"
+shown=() mapped=()
+for run in $(seq 1 "$runs"); do
+    launch olvarin Olvarin "${start_text[@]}" -- "$olvarin"
+    await olvarin shown_ms || fail "olvarin showed no start screen"
+    shown+=("$(field olvarin shown_ms)")
+    mapped+=("$(field olvarin mapped_ms)")
+    [[ $run -lt $runs ]] && finish olvarin
+done
+olv_pid=$(field olvarin pid)
+olv_probe=$probe_pid
+echo "olvarin.startup_shown_ms $(printf '%s\n' "${shown[@]}" | median)"
+echo "olvarin.startup_shown_first_ms ${shown[0]}"
+echo "olvarin.startup_mapped_ms $(printf '%s\n' "${mapped[@]}" | median)"
+echo "olvarin.startup_peak_kib $(peak_kib "$olv_pid")"
+
+say "battle start messages"
+"$sender" --party 4 --count "${BENCH_MESSAGES:-60}" >"$work/messages.out" || fail "the messages were not answered"
+sed 's/^/message./' "$work/messages.out"
+kill -0 "$olv_pid" 2>/dev/null || fail "olvarin ended during the battle start messages"
+
+say "frame cost, ${seconds} s side by side with the bare presenter"
+launch bare bench-bare --look 0 0 4 480 FFFFFF -- "$bare" bench-bare
+bare_probe=$probe_pid
+await bare shown_ms || fail "the bare presenter showed nothing"
+bare_pid=$(field bare pid)
+echo "bare.startup_shown_ms $(field bare shown_ms)"
+# A fresh ten-enemy battle, then a second for both programs to settle.
+"$sender" --party 4 --count 1 >/dev/null || fail "the battle did not start"
+sleep 1
+declare -A thread_before
+for task in /proc/"$olv_pid"/task/*; do thread_before[${task##*/}]=$(cpu_ticks "$olv_pid/task/${task##*/}"); done
+olv_before=$(cpu_ticks "$olv_pid")
+bare_before=$(cpu_ticks "$bare_pid")
+sleep "$seconds"
+olv_after=$(cpu_ticks "$olv_pid")
+bare_after=$(cpu_ticks "$bare_pid")
+# Per thread: the main thread (update, draw, present) apart from the sound mixer.
+for task in /proc/"$olv_pid"/task/*; do
+    tid=${task##*/}
+    name=$(tr -c 'A-Za-z0-9_\n' '_' <"$task/comm")
+    echo "olvarin.thread_ticks.$name $(($(cpu_ticks "$olv_pid/task/$tid") - ${thread_before[$tid]:-0}))"
+done
+echo "olvarin.cpu_ticks $((olv_after - olv_before))"
+echo "bare.cpu_ticks $((bare_after - bare_before))"
+echo "cpu.seconds $seconds"
+echo "cpu.ticks_per_second $(getconf CLK_TCK)"
+echo "olvarin.battle_peak_kib $(peak_kib "$olv_pid")"
+echo "bare.peak_kib $(peak_kib "$bare_pid")"
+
+probe_pid=$bare_probe
+finish bare
+awk '$1 == "frames" { print "bare.fps " $6 }' "$work/bare.out"
+probe_pid=$olv_probe
+finish olvarin
+
+say "tamvelde start-up, $runs runs"
+mapped=()
+for run in $(seq 1 "$runs"); do
+    launch tamvelde Tamvelde -- "$tamvelde"
+    await tamvelde mapped_ms || fail "the tamvelde dialog did not appear"
+    mapped+=("$(field tamvelde mapped_ms)")
+    if [[ $run -eq $runs ]]; then
+        sleep 1
+        echo "tamvelde.peak_kib $(peak_kib "$(field tamvelde pid)")"
+    fi
+    finish tamvelde
+done
+echo "tamvelde.startup_mapped_ms $(printf '%s\n' "${mapped[@]}" | median)"
+echo "tamvelde.startup_mapped_first_ms ${mapped[0]}"
+exit 0
