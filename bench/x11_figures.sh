@@ -76,7 +76,10 @@ finish() {
 }
 
 peak_kib() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
+# User and system time of a process or thread, in clock ticks.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# The same to the nanosecond, summed over the process's threads.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%.0f\n", sum }'; }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'; }
 
@@ -116,11 +119,11 @@ echo "bare.startup_shown_ms $(field bare shown_ms)"
 sleep 1
 declare -A thread_before
 for task in /proc/"$olv_pid"/task/*; do thread_before[${task##*/}]=$(cpu_ticks "$olv_pid/task/${task##*/}"); done
-olv_before=$(cpu_ticks "$olv_pid")
-bare_before=$(cpu_ticks "$bare_pid")
+olv_before=$(cpu_ticks "$olv_pid") olv_ns_before=$(cpu_ns "$olv_pid")
+bare_before=$(cpu_ticks "$bare_pid") bare_ns_before=$(cpu_ns "$bare_pid")
 sleep "$seconds"
-olv_after=$(cpu_ticks "$olv_pid")
-bare_after=$(cpu_ticks "$bare_pid")
+olv_after=$(cpu_ticks "$olv_pid") olv_ns_after=$(cpu_ns "$olv_pid")
+bare_after=$(cpu_ticks "$bare_pid") bare_ns_after=$(cpu_ns "$bare_pid")
 # Per thread: the main thread (update, draw, present) apart from the sound mixer.
 for task in /proc/"$olv_pid"/task/*; do
     tid=${task##*/}
@@ -129,6 +132,8 @@ for task in /proc/"$olv_pid"/task/*; do
 done
 echo "olvarin.cpu_ticks $((olv_after - olv_before))"
 echo "bare.cpu_ticks $((bare_after - bare_before))"
+echo "olvarin.cpu_ns $((olv_ns_after - olv_ns_before))"
+echo "bare.cpu_ns $((bare_ns_after - bare_ns_before))"
 echo "cpu.seconds $seconds"
 echo "cpu.ticks_per_second $(getconf CLK_TCK)"
 echo "olvarin.battle_peak_kib $(peak_kib "$olv_pid")"

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The benchmarks (make bench): every figure measured side by side in one run,
+# a report, and at the end one figure a line as "name value target" for
+# scripts to read ("none": reported, no target).
+# Usage: scripts/bench.sh [BUILD_DIR]
+# Run lengths: BENCH_SECONDS (CPU time span, default 10), BENCH_RUNS (start-ups
+# per program, default 7), BENCH_MESSAGES (message rounds, default 60),
+# BENCH_FRAMES (frames of the battle logic, default 36000).
+set -euo pipefail
+build=$(cd "${1:-build}" && pwd)
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+for tool in battle/olvarin editor/tamvelde tests/kit/kit_x11_probe bench/bench_bare_present \
+    bench/bench_send_battle_start bench/bench_logic_frames bench/bench_startup_probe; do
+    if [[ ! -x "$build/$tool" ]]; then
+        echo "bench: $build/$tool is not built" >&2
+        exit 1
+    fi
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/olv-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/game"
+cp -r "$root/res" "$work/game/res"
+figures=$work/figures
+
+cores=$(nproc)
+cpu=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
+load=$(cut -d' ' -f1-3 /proc/loadavg)
+echo "Benchmarks of $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo "this tree"), $(date -u '+%Y-%m-%d %H:%M UTC')"
+echo "Machine: $cores cores, ${cpu:-unknown CPU}; load average $load at the start"
+echo
+
+echo "bench: battle logic on the kit's test mode, ${BENCH_FRAMES:-36000} frames" >&2
+(cd "$work/game" && "$build/bench/bench_logic_frames" --frames "${BENCH_FRAMES:-36000}") >"$figures"
+"$root/tests/e2e/run-with-xvfb.sh" "$root/bench/x11_figures.sh" "$build" "$work/game" >>"$figures"
+
+# All arithmetic on the collected "name value" lines.
+awk '
+{ v[$1] = $2 }
+function mib(kib) { return kib / 1024 }
+END {
+    frame_us = 1e6 / 60
+    frames = v["cpu.seconds"] * 60
+    olv_ms = v["olvarin.cpu_ns"] / 1e6 / frames
+    bare_ms = v["bare.cpu_ns"] / 1e6 / frames
+    tick_ms = 1000 / v["cpu.ticks_per_second"]
+    olv_tick_ms = v["olvarin.cpu_ticks"] * tick_ms / frames
+    bare_tick_ms = v["bare.cpu_ticks"] * tick_ms / frames
+    ratio = bare_ms > 0 ? olv_ms / bare_ms : 0
+    main_ms = v["olvarin.thread_ticks.olvarin"] * tick_ms / frames
+    handling_frames = v["message.handling_mean_us"] / frame_us
+    olv_peak = v["olvarin.startup_peak_kib"] > v["olvarin.battle_peak_kib"] ? v["olvarin.startup_peak_kib"] : v["olvarin.battle_peak_kib"]
+
+    printf "Frame cost: CPU time per frame over %d s, ten-enemy battle, both at once on one Xvfb\n", v["cpu.seconds"]
+    printf "  olvarin                 %7.3f ms  (clock ticks: %.3f ms; main thread %.3f ms)\n", olv_ms, olv_tick_ms, main_ms
+    printf "  bare SDL2 presenter     %7.3f ms  (clock ticks: %.3f ms; %.2f frames/s)\n", bare_ms, bare_tick_ms, v["bare.fps"]
+    printf "  ratio                   %7.2f     target <= 1.2\n", ratio
+    printf "Battle logic per frame (update + draw, kit test mode, %d frames, %d enemies, scripted player)\n", v["logic.frames"], v["logic.enemies"]
+    printf "  mean %.1f us, 99th percentile %.1f us, max %.1f us: %.2f%% of a 16.7 ms frame (target <= 2%%)\n", v["logic.frame_mean_us"], v["logic.frame_p99_us"], v["logic.frame_max_us"], v["logic.frame_share_pct"]
+    printf "Battle start message (enemy party 4, %d rounds, send to answer)\n", v["message.count"]
+    printf "  ignored message         median %6.2f ms, mean %6.2f ms, max %6.2f ms (the wait for the next frame)\n", v["message.ignored.median_us"] / 1000, v["message.ignored.mean_us"] / 1000, v["message.ignored.max_us"] / 1000
+    printf "  battle start            median %6.2f ms, mean %6.2f ms, max %6.2f ms\n", v["message.start.median_us"] / 1000, v["message.start.mean_us"] / 1000, v["message.start.max_us"] / 1000
+    printf "  handling (difference)   %.2f ms +- %.2f ms = %.2f frame (target <= 0.5); set-up on test mode: median %.2f ms, first %.2f ms\n", v["message.handling_mean_us"] / 1000, v["message.handling_stderr_us"] / 1000, handling_frames, v["logic.build_median_ms"], v["logic.build_first_ms"]
+    printf "Start-up, from exec to the first frame shown (median of %d runs; the first run also shown)\n", ENVIRON["BENCH_RUNS"] ? ENVIRON["BENCH_RUNS"] : 7
+    printf "  olvarin                 %6.1f ms (first run %.1f ms; window mapped at %.1f ms)  target <= 250\n", v["olvarin.startup_shown_ms"], v["olvarin.startup_shown_first_ms"], v["olvarin.startup_mapped_ms"]
+    printf "  bare SDL2 presenter     %6.1f ms\n", v["bare.startup_shown_ms"]
+    printf "  tamvelde, dialog mapped %6.1f ms (first run %.1f ms)\n", v["tamvelde.startup_mapped_ms"], v["tamvelde.startup_mapped_first_ms"]
+    printf "Peak resident memory (VmHWM)\n"
+    printf "  olvarin %.1f MiB (target <= 64), tamvelde %.1f MiB, bare presenter %.1f MiB\n", mib(olv_peak), mib(v["tamvelde.peak_kib"]), mib(v["bare.peak_kib"])
+    printf "\n"
+    printf "frame_cost_ratio %.2f <=1.2\n", ratio
+    printf "logic_frame_share_pct %.2f <=2\n", v["logic.frame_share_pct"]
+    printf "battle_start_frames %.2f <=0.5\n", handling_frames
+    printf "olvarin_startup_ms %.0f <=250\n", v["olvarin.startup_shown_ms"]
+    printf "olvarin_peak_rss_mib %.1f <=64\n", mib(olv_peak)
+    printf "tamvelde_startup_ms %.0f none\n", v["tamvelde.startup_mapped_ms"]
+    printf "tamvelde_peak_rss_mib %.1f none\n", mib(v["tamvelde.peak_kib"])
+}' "$figures"
