@@ -7,31 +7,10 @@ set -u
 program=$(realpath "$1")
 res=$(realpath "$2")
 probe=$(realpath "$3")
-work=$(mktemp -d "${TMPDIR:-/tmp}/battle-core-e2e.XXXXXX")
-# A private channel directory: no other test's sender can reach this window.
-export XDG_RUNTIME_DIR=$work/run
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-pid=""
-cleanup() {
-    if [[ -n "$pid" ]]; then kill -9 "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    cat "$work/err" >&2 2>/dev/null
-    exit 1
-}
-
-mkdir "$work/game"
-cp -r "$res" "$work/game/res"
-cd "$work/game" || fail "no work folder"
-# SDL catches SIGTERM once it runs: timeout needs -k.
-timeout -k 5 60 "$program" >"$work/out" 2>"$work/err" &
-pid=$!
-
-id=$(timeout -k 2 20 xdotool search --sync --name '^Olvarin$' | head -n1)
-[[ -n "$id" ]] || fail "no window titled Olvarin"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+e2e_begin battle-core-e2e
+e2e_private_channel
+e2e_start_olvarin "$program" "$res" 60
 [[ $("$probe" size "$id") == "640 480" ]] || fail "client area is not 640 x 480"
 
 # Distinct colours in a region: 1 for the start screen's black, more for a picture.
@@ -44,26 +23,17 @@ import -window "$id" "$work/start.png" || fail "no screenshot of the start scree
     fail "the start screen is not black"
 
 xdotool windowfocus --sync "$id" || fail "could not focus the window"
-xdotool keydown x
-sleep 0.3
-xdotool keyup x
-sleep 1.5
+e2e_press x 0.3 1.5
 kill -0 "$pid" 2>/dev/null || fail "the program ended after the key"
 import -window "$id" "$work/battle.png" || fail "no screenshot of the battle"
 
 # The top right corner of the screen holds only the field: there the window
 # shows field_01.png doubled, pixel for pixel.
-convert "$res/graphs_02/field_01.png" -crop 20x40+300+0 +repage -filter point -resize 200% \
-    -alpha off "$work/expected.png"
-convert "$work/battle.png" -crop 40x80+600+0 +repage -alpha off "$work/actual.png"
-differ=$(compare -metric AE "$work/expected.png" "$work/actual.png" null: 2>&1)
+e2e_doubled "$res/graphs_02/field_01.png" 20x40+300+0 "$work/expected.png"
+differ=$(e2e_differing "$work/expected.png" "$work/battle.png" 20x40+300+0)
 [[ "$differ" == "0" ]] || fail "the field is not drawn: $differ pixels differ from field_01.png"
 # The whole picture is far from the plain start screen.
 [[ $(colours "$work/battle.png" 640x480+0+0) -gt 50 ]] || fail "the battle screen is nearly plain"
 
-"$probe" close "$id" || fail "could not close the window"
-wait "$pid"
-status=$?
-pid=""
-[[ $status -eq 0 ]] || fail "exit status $status after the close box"
+e2e_close_olvarin "$probe"
 echo "battle core end-to-end test passed"

@@ -9,22 +9,16 @@ tamvelde=$1
 tables=$2
 keep=${3:-}
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/editor-e2e.XXXXXX")
-pid=""
-cleanup() {
-    if [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+e2e_begin editor-e2e
 
 mkdir -p "$work/res"
 cp -r "$tables" "$work/res/tables"
 cd "$work"
-timeout -k 5 60 "$tamvelde" &
-pid=$!
+e2e_start pid 60 "$work/out" "$work/err" "$tamvelde"
 
-win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tamvelde$' | head -n1)
-[[ -n "$win" ]] || { echo "the Tamvelde dialog did not appear" >&2; exit 1; }
+win=$(e2e_find_window --onlyvisible '^Tamvelde$')
+[[ -n "$win" ]] || fail "the Tamvelde dialog did not appear"
 # Let the first paint land before capturing.
 for _ in $(seq 1 50); do
     import -window "$win" shot.png 2>/dev/null
@@ -36,13 +30,12 @@ size=$(identify -format '%w %h' shot.png)
 read -r width height <<<"$size"
 echo "dialog ${width}x${height}, $colours colours"
 [[ -n "$keep" ]] && cp shot.png "$keep"
-(( width >= 400 && height >= 300 )) || { echo "the dialog is ${width}x${height}, smaller than its template" >&2; exit 1; }
-(( colours > 16 )) || { echo "the dialog looks blank" >&2; exit 1; }
+(( width >= 400 && height >= 300 )) || fail "the dialog is ${width}x${height}, smaller than its template"
+(( colours > 16 )) || fail "the dialog looks blank"
 
-xprop -id "$win" _NET_WM_ICON | grep -q 'CARDINAL' || { echo "the dialog has no window icon" >&2; exit 1; }
+xprop -id "$win" _NET_WM_ICON | grep -q 'CARDINAL' || fail "the dialog has no window icon"
 
 xdotool windowfocus --sync "$win" key Escape
 status=0
-wait "$pid" || status=$?
-pid=""
-[[ $status -eq 0 ]] || { echo "tamvelde ended with status $status after Esc" >&2; exit 1; }
+e2e_end "$pid" || status=$?
+[[ $status -eq 0 ]] || fail "tamvelde ended with status $status after Esc"

@@ -10,41 +10,18 @@ set -u
 olvarin=$(realpath "$1")
 tamvelde=$(realpath "$2")
 res=$(realpath "$3")
-work=$(mktemp -d "${TMPDIR:-/tmp}/road-e2e.XXXXXX")
-# A private channel directory: the editor can reach only this battle window.
-export XDG_RUNTIME_DIR=$work/run
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-battle_pid=""
-editor_pid=""
-cleanup() {
-    for pid in $battle_pid $editor_pid; do
-        kill -9 "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    for log in battle.err editor.err; do
-        [[ -s "$work/$log" ]] && { echo "--- $log" >&2; tail -n 20 "$work/$log" >&2; }
-    done
-    exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+e2e_begin road-e2e
+# The editor can reach only this battle window.
+e2e_private_channel
+e2e_game_folder "$res"
 
-mkdir "$work/game"
-cp -r "$res" "$work/game/res"
-cd "$work/game" || fail "no work folder"
+e2e_start battle_pid 120 /dev/null "$work/battle.err" "$olvarin"
+e2e_start editor_pid 120 /dev/null "$work/editor.err" env LC_ALL=C.UTF-8 "$tamvelde"
 
-# SDL catches SIGTERM once it runs: timeout needs -k.
-timeout -k 5 120 "$olvarin" >/dev/null 2>"$work/battle.err" &
-battle_pid=$!
-LC_ALL=C.UTF-8 timeout -k 5 120 "$tamvelde" >/dev/null 2>"$work/editor.err" &
-editor_pid=$!
-
-battle=$(timeout -k 2 20 xdotool search --sync --name '^Olvarin$' | head -n1)
+battle=$(e2e_find_window '^Olvarin$')
 [[ -n "$battle" ]] || fail "no window titled Olvarin"
-editor=$(timeout -k 2 20 xdotool search --sync --onlyvisible --name '^Tamvelde$' | head -n1)
+editor=$(e2e_find_window --onlyvisible '^Tamvelde$')
 [[ -n "$editor" ]] || fail "no window titled Tamvelde"
 # Side by side, so that nothing covers the battle window's picture.
 xdotool windowmove --sync "$battle" 0 0 || fail "could not move the battle window"
@@ -58,30 +35,27 @@ keys() {
 }
 
 # The expected look of one enemy standing on a field, doubled as the window
-# shows it, and the window's pixels at the same place.
+# shows it; prints the part of the back screen it covers.
 expect_enemy() { # FIELD_PNG ENEMY_PNG X Y OUT
     local w h
     read -r w h < <(identify -format '%w %h\n' "$2")
     convert "$1" "$2" -geometry "+$3+$4" -composite -crop "${w}x${h}+$3+$4" +repage \
         -filter point -resize 200% -alpha off "$5"
-    echo "$((w * 2))x$((h * 2))+$(($3 * 2))+$(($4 * 2))"
+    echo "${w}x${h}+$3+$4"
 }
-differing() { compare -metric AE "$1" "$2" null: 2>&1; }
 
 # Waits until the window shows the field's top right corner (where no
 # combatant stands) and the enemy at its place, pixel for pixel.
 expect_battle() { # NAME FIELD_PNG ENEMY_PNG X Y
-    local name=$1 field_region enemy_region shot=$work/$1.png
-    convert "$2" -crop 20x40+300+0 +repage -filter point -resize 200% -alpha off "$work/$name-field.png"
-    enemy_region=$(expect_enemy "$2" "$3" "$4" "$5" "$work/$name-enemy.png")
-    field_region=40x80+600+0
+    local name=$1 enemy_part shot=$work/$1.png
+    local field_part=20x40+300+0
+    e2e_doubled "$2" $field_part "$work/$name-field.png"
+    enemy_part=$(expect_enemy "$2" "$3" "$4" "$5" "$work/$name-enemy.png")
     local field_diff enemy_diff
     for _ in $(seq 1 40); do
         import -window "$battle" "$shot" 2>/dev/null || fail "no screenshot of the battle window"
-        convert "$shot" -crop "$field_region" +repage -alpha off "$work/$name-field-actual.png"
-        convert "$shot" -crop "$enemy_region" +repage -alpha off "$work/$name-enemy-actual.png"
-        field_diff=$(differing "$work/$name-field.png" "$work/$name-field-actual.png")
-        enemy_diff=$(differing "$work/$name-enemy.png" "$work/$name-enemy-actual.png")
+        field_diff=$(e2e_differing "$work/$name-field.png" "$shot" $field_part)
+        enemy_diff=$(e2e_differing "$work/$name-enemy.png" "$shot" "$enemy_part")
         [[ "$field_diff" == 0 && "$enemy_diff" == 0 ]] && return 0
         kill -0 "$battle_pid" 2>/dev/null || fail "$name: the battle program ended"
         sleep 0.25
@@ -93,14 +67,14 @@ expect_battle() { # NAME FIELD_PNG ENEMY_PNG X Y
 # battle would prove nothing.
 convert "$res/graphs_02/field_01.png" -crop 20x40+300+0 +repage "$work/f1.png"
 convert "$res/graphs_02/field_02.png" -crop 20x40+300+0 +repage "$work/f2.png"
-[[ $(differing "$work/f1.png" "$work/f2.png") != 0 ]] || fail "the fields look alike in the compared corner"
+[[ $(e2e_compare "$work/f1.png" "$work/f2.png") != 0 ]] || fail "the fields look alike in the compared corner"
 
 # Tab order from the first tab stop ("チェック"): party size, money, enemy
 # party, "読込", "保存", "開始", field.
 keys Tab Tab Tab Home Down Down Down Down Down Tab Tab Tab Tab Home Down
 # From the field back to "読込", which opens the open dialog.
 keys shift+Tab shift+Tab shift+Tab space
-open=$(timeout -k 2 20 xdotool search --sync --onlyvisible --name '^Open$' | head -n1)
+open=$(e2e_find_window --onlyvisible '^Open$')
 [[ -n "$open" ]] || fail "the open dialog did not appear"
 xdotool windowfocus --sync "$open" || fail "could not focus the open dialog"
 xdotool type --delay 20 "res/default.csv"
@@ -122,9 +96,8 @@ keys Tab Home shift+Tab shift+Tab shift+Tab shift+Tab Home Tab Tab Tab space
 expect_battle plain "$res/graphs_02/field_01.png" "$res/graphs_03/enemy_001.png" 90 80
 
 keys Escape
-wait "$editor_pid"
-status=$?
-editor_pid=""
+status=0
+e2e_end "$editor_pid" || status=$?
 [[ $status -eq 0 ]] || fail "tamvelde ended with status $status after Esc"
 kill -0 "$battle_pid" 2>/dev/null || fail "the battle program ended"
 echo "road end-to-end test passed"

@@ -4,20 +4,12 @@
 # is closed with Return. Usage: error_box.sh KIT_ERROR_BOX
 set -u
 program=$1
-work=$(mktemp -d "${TMPDIR:-/tmp}/kit-errorbox.XXXXXX")
-export XDG_RUNTIME_DIR=$work/run
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-pid=""
-cleanup() {
-    if [[ -n "$pid" ]]; then kill -9 "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; cat "$work/out" "$work/err" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
+e2e_begin kit-errorbox
+e2e_private_channel
 
-# SDL catches SIGTERM while the box waits: timeout needs -k.
-timeout -k 5 40 "$program" "KitError-$$" >"$work/out" 2>"$work/err" &
-pid=$!
+e2e_start pid 40 "$work/out" "$work/err" "$program" "KitError-$$"
+e2e_logs+=("$work/out")
 
 expected='ERROR: 画像読み込み失敗 [./res/graphs_02/cursor.png]'
 box=""
@@ -34,9 +26,8 @@ done
 grep -q 'box closed' "$work/out" && fail "the box did not wait"
 
 xdotool windowfocus --sync "$box" key Return || fail "could not press Return in the box"
-wait "$pid"
-status=$?
-pid=""
+status=0
+e2e_end "$pid" || status=$?
 [[ $status -eq 0 ]] || fail "exit status $status"
 grep -q '^box closed$' "$work/out" || fail "the program did not go on after the box"
 echo "error box test passed"

@@ -6,25 +6,18 @@
 set -u
 smoke=$1
 probe=$2
-work=$(mktemp -d "${TMPDIR:-/tmp}/kit-window.XXXXXX")
-export XDG_RUNTIME_DIR=$work/run
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
+e2e_begin kit-window
+e2e_private_channel
 title="KitSmoke-$$"
-pid=""
-cleanup() {
-    if [[ -n "$pid" ]]; then kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; cat "$work/out" >&2; exit 1; }
+e2e_logs+=("$work/out")
 
 # Without a display Init fails (exit 3) rather than running windowless.
 env -u DISPLAY -u WAYLAND_DISPLAY timeout -k 2 20 "$smoke" "$title-nodisplay" >"$work/out" 2>"$work/err"
 status=$?
 [[ $status -eq 3 ]] || fail "exit status $status without a display, expected 3"
 
-timeout -k 5 40 "$smoke" "$title" >"$work/out" 2>"$work/err" &
-pid=$!
+e2e_start pid 40 "$work/out" "$work/err" "$smoke" "$title"
 
 for _ in $(seq 1 200); do
     grep -q 'frames in' "$work/out" && break
@@ -34,7 +27,7 @@ done
 grep -q 'frames in' "$work/out" || fail "no frames measured"
 echo "$(grep 'frames in' "$work/out") (expected about 1 s)"
 
-id=$(timeout -k 2 10 xdotool search --sync --name "^${title}\$" | head -n1)
+id=$(e2e_find_window "^${title}\$")
 [[ -n "$id" ]] || fail "window \"$title\" not found"
 
 size=$("$probe" size "$id")
@@ -59,9 +52,8 @@ sent=$(timeout -k 2 10 "$smoke" --send "$title") || fail "send failed: $sent"
 grep -q '^message 4A wParam 42 dwData 100 data hello$' "$work/out" || fail "the hook did not see the message"
 
 "$probe" close "$id" || fail "could not send the close request"
-wait "$pid"
-status=$?
-pid=""
+status=0
+e2e_end "$pid" || status=$?
 [[ $status -eq 0 ]] || fail "exit status $status after close"
 grep -q '^closed$' "$work/out" || fail "the close was not reported"
 echo "window test passed"

@@ -1,0 +1,124 @@
+# Shared steps of the end-to-end scripts, sourced after `set -u` (safe under
+# `set -e` too). Everything a script makes lives in $work, which goes away on
+# exit together with every program started through e2e_start.
+
+work=""
+e2e_pids=()
+e2e_logs=()
+
+# Kills the program and timeout's own process: killing timeout alone with
+# SIGKILL would leave the program running on.
+e2e_kill() {
+    pkill -KILL -P "$1" 2>/dev/null || true
+    kill -KILL "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+
+e2e_cleanup() {
+    local pid
+    for pid in "${e2e_pids[@]}"; do e2e_kill "$pid"; done
+    if [[ -n "$work" ]]; then rm -rf "$work"; fi
+}
+
+# e2e_begin NAME: a fresh $work folder, removed on exit.
+e2e_begin() {
+    work=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX") || { echo "FAIL: no temp folder" >&2; exit 1; }
+    trap e2e_cleanup EXIT
+}
+
+# A private channel directory: no other test's sender can reach our windows.
+e2e_private_channel() {
+    export XDG_RUNTIME_DIR=$work/run
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+}
+
+# fail MESSAGE: the message, then the end of every log kept by e2e_start.
+fail() {
+    local log
+    echo "FAIL: $*" >&2
+    for log in "${e2e_logs[@]}"; do
+        if [[ -s "$log" ]]; then
+            echo "--- ${log##*/}" >&2
+            tail -n 40 "$log" >&2
+        fi
+    done
+    exit 1
+}
+
+# e2e_game_folder RES: $work/game holding a copy of RES as res/, made the
+# current folder.
+e2e_game_folder() {
+    mkdir "$work/game"
+    cp -r "$1" "$work/game/res"
+    cd "$work/game" || fail "no work folder"
+}
+
+# e2e_start VAR SECONDS OUT ERR COMMAND...: COMMAND in the background for at
+# most SECONDS, its pid in VAR; ERR is shown by fail. SDL catches SIGTERM once
+# it runs: timeout needs -k.
+e2e_start() {
+    local var=$1 seconds=$2 out=$3 err=$4
+    shift 4
+    timeout -k 5 "$seconds" "$@" >"$out" 2>"$err" &
+    e2e_pids+=("$!")
+    e2e_logs+=("$err")
+    printf -v "$var" '%s' "$!"
+}
+
+# e2e_end PID: waits for a program started by e2e_start; returns its status.
+e2e_end() {
+    local status=0 kept=() pid
+    wait "$1" || status=$?
+    for pid in "${e2e_pids[@]}"; do [[ "$pid" == "$1" ]] || kept+=("$pid"); done
+    e2e_pids=("${kept[@]}")
+    return "$status"
+}
+
+# e2e_find_window [xdotool search options] TITLE_REGEX: the first window whose
+# title matches, waiting up to 20 s; empty when none appears.
+e2e_find_window() {
+    timeout -k 2 20 xdotool search --sync "${@:1:$#-1}" --name "${!#}" | head -n1
+}
+
+# e2e_start_olvarin PROGRAM RES SECONDS: olvarin in a game folder with a copy
+# of RES; sets pid and id (its window), with its output in $work/out and
+# $work/err.
+e2e_start_olvarin() {
+    e2e_game_folder "$2"
+    e2e_start pid "$3" "$work/out" "$work/err" "$1"
+    id=$(e2e_find_window '^Olvarin$')
+    [[ -n "$id" ]] || fail "no window titled Olvarin"
+}
+
+# e2e_close_olvarin PROBE: the close box of window $id must end $pid with 0.
+e2e_close_olvarin() {
+    local status=0
+    "$1" close "$id" || fail "could not close the window"
+    e2e_end "$pid" || status=$?
+    [[ $status -eq 0 ]] || fail "exit status $status after the close box"
+}
+
+# e2e_press KEY HOLD PAUSE: KEY held for HOLD seconds, then PAUSE seconds.
+e2e_press() {
+    xdotool keydown "$1"
+    sleep "$2"
+    xdotool keyup "$1"
+    sleep "$3"
+}
+
+# e2e_compare A B: how many pixels of A and B differ ("0" when none; a message
+# when they cannot be compared).
+e2e_compare() { compare -metric AE "$1" "$2" null: 2>&1; }
+
+# e2e_doubled PICTURE WxH+X+Y OUT: that part of a 320 x 240 picture as the
+# window shows it, doubled pixel for pixel.
+e2e_doubled() { convert "$1" -crop "$2" +repage -filter point -resize 200% -alpha off "$3"; }
+
+# e2e_differing EXPECTED SHOT WxH+X+Y: how many pixels of a window screenshot
+# differ from EXPECTED (made by e2e_doubled) at that part of the back screen.
+e2e_differing() {
+    local w h x y part=${1%.png}-actual.png
+    IFS='x+' read -r w h x y <<<"$3"
+    convert "$2" -crop "$((w * 2))x$((h * 2))+$((x * 2))+$((y * 2))" +repage -alpha off "$part" || return 1
+    e2e_compare "$1" "$part"
+}
