@@ -1,7 +1,6 @@
 #include "tests/battle/core_fixture.h"
 
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,26 +13,11 @@
 #include "battle/manipulator.h"
 #include "battle/window_hook.h"
 #include "platform/kit/kit.h"
+#include "tests/support/png_file.h"
 
 namespace fs = std::filesystem;
 
 namespace core_test {
-
-namespace {
-
-void PutBigEndian(std::string& out, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xFF));
-}
-
-void PutChunk(std::string& out, const char* type, const std::string& data) {
-    PutBigEndian(out, static_cast<uint32_t>(data.size()));
-    std::string body = std::string(type, 4) + data;
-    out += body;
-    PutBigEndian(out,
-                 static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size())));
-}
-
-}  // namespace
 
 uint32_t SpriteColor(int member, int tile) {
     return static_cast<uint32_t>((40 * member) << 16 | (10 + 15 * tile) << 8 | (200 - 30 * member));
@@ -55,32 +39,8 @@ Size EnemySize(int kind) {
 }
 
 void WritePng(const fs::path& path, int width, int height, const std::vector<uint32_t>& pixels) {
-    std::string raw;
-    for (int y = 0; y < height; ++y) {
-        raw.push_back(0);  // no filter
-        for (int x = 0; x < width; ++x) {
-            uint32_t p = pixels[static_cast<size_t>(y) * width + x];
-            raw.push_back(static_cast<char>(p >> 16));
-            raw.push_back(static_cast<char>(p >> 8));
-            raw.push_back(static_cast<char>(p));
-            raw.push_back(static_cast<char>(p >> 24));
-        }
-    }
-    uLongf packedSize = compressBound(raw.size());
-    std::string packed(packedSize, '\0');
-    compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
-             raw.size());
-    packed.resize(packedSize);
-
-    std::string header;
-    PutBigEndian(header, static_cast<uint32_t>(width));
-    PutBigEndian(header, static_cast<uint32_t>(height));
-    header += std::string("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA
-    std::string png = "\x89PNG\r\n\x1a\n";
-    PutChunk(png, "IHDR", header);
-    PutChunk(png, "IDAT", packed);
-    PutChunk(png, "IEND", "");
-    WriteFile(path, png);
+    fs::create_directories(path.parent_path());
+    if (!WriteArgbPng(path.string(), width, height, pixels)) ADD_FAILURE() << "cannot write " << path;
 }
 
 void WriteSolidPng(const fs::path& path, int width, int height, uint32_t rgb) {

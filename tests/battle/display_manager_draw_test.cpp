@@ -14,7 +14,7 @@
 #include "battle/menu_window.h"
 #include "platform/kit/kit.h"
 #include "tests/battle/menu_fixture.h"
-#include "tests/battle/window_pixels.h"
+#include "tests/support/screen_pixels.h"
 
 namespace {
 

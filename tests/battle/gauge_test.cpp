@@ -4,7 +4,7 @@
 #include "battle/atb_gauge.h"
 #include "platform/kit/kit.h"
 #include "window_fixture.h"
-#include "window_pixels.h"
+#include "tests/support/screen_pixels.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "battle/display_manager.h"
 #include "platform/kit/kit.h"
 #include "tests/battle/menu_fixture.h"
-#include "tests/battle/window_pixels.h"
+#include "tests/support/screen_pixels.h"
 
 namespace fs = std::filesystem;
 

@@ -9,17 +9,14 @@ target_sources(battle_menu_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/command_menu_keys_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/command_menu_target_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/command_menu_turn_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/core_fixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display_manager_draw_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display_manager_setup_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/golden_screens_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/menu_fixture.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/window_pixels.cpp
 )
 target_compile_definitions(battle_menu_tests PRIVATE
-  OLV_PIXEL_FAILURE_DIR="${CMAKE_CURRENT_BINARY_DIR}/pixel-failures"
   OLV_GOLDEN_DIR="${CMAKE_CURRENT_LIST_DIR}/golden"
   OLV_SOURCE_RES="${PROJECT_SOURCE_DIR}/res")
-target_link_libraries(battle_menu_tests PRIVATE battle_logic kit common PNG::PNG ZLIB::ZLIB GTest::gtest_main)
+target_link_libraries(battle_menu_tests PRIVATE battle_core_fixture PNG::PNG ZLIB::ZLIB GTest::gtest_main)
 olv_defaults(battle_menu_tests CP932)
 gtest_discover_tests(battle_menu_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)

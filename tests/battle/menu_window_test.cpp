@@ -8,7 +8,7 @@
 #include "battle/program.h"
 #include "platform/kit/kit.h"
 #include "window_fixture.h"
-#include "window_pixels.h"
+#include "tests/support/screen_pixels.h"
 
 namespace {
 

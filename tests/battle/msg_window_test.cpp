@@ -9,7 +9,7 @@
 #include "battle/info_window.h"
 #include "platform/kit/kit.h"
 #include "window_fixture.h"
-#include "window_pixels.h"
+#include "tests/support/screen_pixels.h"
 
 namespace {
 

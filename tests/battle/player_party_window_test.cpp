@@ -10,7 +10,7 @@
 #include "battle/player_party_window.h"
 #include "platform/kit/kit.h"
 #include "window_fixture.h"
-#include "window_pixels.h"
+#include "tests/support/screen_pixels.h"
 
 namespace {
 

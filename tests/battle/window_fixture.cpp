@@ -10,7 +10,8 @@
 
 #include "battle/program.h"
 #include "platform/kit/kit.h"
-#include "window_pixels.h"
+#include "tests/support/png_file.h"
+#include "tests/support/screen_pixels.h"
 
 namespace {
 
@@ -19,14 +20,14 @@ void WriteChipFixture() {
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 144; ++x) pixels[y * 144 + x] = 0xFF000000u | kChipColors[x / 16];
     }
-    ASSERT_TRUE(WritePng(kChipPath, 144, 16, pixels));
+    ASSERT_TRUE(WriteArgbPng(kChipPath, 144, 16, pixels));
 }
 
 void WriteGaugeFixture() {
     std::vector<uint32_t> pixels(70 * 10, 0x00000000u);
     for (int y = 0; y < 10; ++y) pixels[y * 70] = 0xFF000000u | kGaugeEdge;
     pixels[3 * 70 + 30] = 0xFF000000u | kGaugeMark;
-    ASSERT_TRUE(WritePng(kGaugePath, 70, 10, pixels));
+    ASSERT_TRUE(WriteArgbPng(kGaugePath, 70, 10, pixels));
 }
 
 // Silent MPEG-1 layer III frames (128 kbit/s, 44.1 kHz, mono): zero side

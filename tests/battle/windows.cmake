@@ -11,10 +11,7 @@ target_sources(battle_window_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/msg_window_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player_party_window_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_fixture.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/window_pixels.cpp
 )
-target_compile_definitions(battle_window_tests PRIVATE
-  OLV_PIXEL_FAILURE_DIR="${CMAKE_CURRENT_BINARY_DIR}/pixel-failures")
-target_link_libraries(battle_window_tests PRIVATE battle_logic kit PNG::PNG GTest::gtest_main)
+target_link_libraries(battle_window_tests PRIVATE battle_logic olv_test_screen PNG::PNG GTest::gtest_main)
 olv_defaults(battle_window_tests CP932)
 gtest_discover_tests(battle_window_tests DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 60)

@@ -39,7 +39,7 @@ TEST_P(BlendTest, OnePixelOverBlue) {
     kit::SetDrawBrightness(c.bright[0], c.bright[1], c.bright[2]);
     ASSERT_EQ(kit::DrawImage(5, 7, image, c.transparent), 0);
     kit::SetDrawBrightness(255, 255, 255);
-    EXPECT_TRUE(ScreenMatches({0, 0, 12, 12},
+    EXPECT_TRUE(RegionMatches({0, 0, 12, 12},
                               [&](int x, int y) { return x == 5 && y == 7 ? c.expected : kBackground; }));
 }
 
@@ -78,7 +78,7 @@ TEST_P(ClipTest, DrawsOnlyTheVisiblePart) {
     const int image = LoadPixels(4, 4, Numbered());
     kit::test::ClearBackScreen(0);
     ASSERT_EQ(kit::DrawImage(c.x, c.y, image, true), 0);
-    EXPECT_TRUE(ScreenMatches(kScreen, [&](int x, int y) -> uint32_t {
+    EXPECT_TRUE(RegionMatches(kWholeScreen, [&](int x, int y) -> uint32_t {
         const long long ix = static_cast<long long>(x) - c.x, iy = static_cast<long long>(y) - c.y;
         return ix >= 0 && ix < 4 && iy >= 0 && iy < 4 ? NumberedAt(static_cast<int>(ix), static_cast<int>(iy))
                                                       : 0;
@@ -96,7 +96,7 @@ TEST_F(StretchTest, NearestSourcePixelByCentre) {
     kit::test::ClearBackScreen(0);
     ASSERT_EQ(kit::DrawImageStretched(10, 20, 17, 22, image, false), 0);
     const uint32_t columns[7] = {0x110000, 0x110000, 0x220000, 0x220000, 0x220000, 0x330000, 0x330000};
-    EXPECT_TRUE(ScreenMatches({0, 15, 30, 10}, [&](int x, int y) -> uint32_t {
+    EXPECT_TRUE(RegionMatches({0, 15, 30, 10}, [&](int x, int y) -> uint32_t {
         return x >= 10 && x < 17 && y >= 20 && y < 22 ? columns[x - 10] : 0;
     }));
 }
@@ -105,7 +105,7 @@ TEST_F(StretchTest, ShrinksAndClipsAtTheScreenEdge) {
     const int image = LoadPixels(4, 4, Numbered());
     kit::test::ClearBackScreen(0);
     ASSERT_EQ(kit::DrawImageStretched(318, -2, 322, 2, image, true), 0);
-    EXPECT_TRUE(ScreenMatches(kScreen, [&](int x, int y) -> uint32_t {
+    EXPECT_TRUE(RegionMatches(kWholeScreen, [&](int x, int y) -> uint32_t {
         return x >= 318 && y < 2 ? NumberedAt(x - 318, y + 2) : 0;
     }));
 }
@@ -115,7 +115,7 @@ TEST_F(StretchTest, EmptyOrInvertedRectangleDrawsNothing) {
     kit::test::ClearBackScreen(0);
     kit::DrawImageStretched(10, 10, 10, 20, image, false);
     kit::DrawImageStretched(30, 30, 20, 40, image, false);
-    EXPECT_TRUE(ScreenMatches(kScreen, [](int, int) { return 0u; }));
+    EXPECT_TRUE(RegionMatches(kWholeScreen, [](int, int) { return 0u; }));
 }
 
 TEST_F(StretchTest, BrightnessAppliesToStretchedDraws) {
@@ -124,7 +124,7 @@ TEST_F(StretchTest, BrightnessAppliesToStretchedDraws) {
     kit::SetDrawBrightness(255, 0, 0);
     kit::DrawImageStretched(0, 0, 2, 2, image, true);
     kit::SetDrawBrightness(255, 255, 255);
-    EXPECT_TRUE(ScreenMatches({0, 0, 4, 4}, [](int x, int y) { return x < 2 && y < 2 ? 0xFF0000u : 0u; }));
+    EXPECT_TRUE(RegionMatches({0, 0, 4, 4}, [](int x, int y) { return x < 2 && y < 2 ? 0xFF0000u : 0u; }));
 }
 
 struct LineCase {
@@ -155,7 +155,7 @@ TEST_P(LineTest, CoversExactlyItsRows) {
     kit::test::ClearBackScreen(0);
     ASSERT_EQ(kit::DrawLine(c.x1, c.y1, c.x2, c.y2, 0xABCDEF, c.thickness), 0);
     const Region r = c.covered;
-    EXPECT_TRUE(ScreenMatches(kScreen, [&](int x, int y) -> uint32_t {
+    EXPECT_TRUE(RegionMatches(kWholeScreen, [&](int x, int y) -> uint32_t {
         return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h ? 0xABCDEF : 0;
     }));
 }
@@ -169,7 +169,7 @@ TEST_F(DiagonalLineTest, StepsOnePixelPerColumnAndWidensVertically) {
     kit::test::ClearBackScreen(0);
     kit::DrawLine(0, 0, 4, 4, 0xFFFFFF, 1);
     kit::DrawLine(10, 0, 18, 2, 0x00FF00, 3);
-    EXPECT_TRUE(ScreenMatches({0, 0, 24, 8}, [](int x, int y) -> uint32_t {
+    EXPECT_TRUE(RegionMatches({0, 0, 24, 8}, [](int x, int y) -> uint32_t {
         if (x < 4 && x == y) return 0xFFFFFF;
         if (x >= 10 && x < 18) {
             // The ideal row (x - 10) / 4 rounded to nearest, ties towards the start.
@@ -190,7 +190,7 @@ TEST_F(DrawTargetTest, DrawsIntoMadeImageThenOntoScreen) {
     ASSERT_EQ(kit::SetDrawTarget(kit::kBackScreen), 0);
     kit::test::ClearBackScreen(0x0000FF);
     kit::DrawImage(100, 100, canvas, true);
-    EXPECT_TRUE(ScreenMatches({96, 96, 16, 16}, [](int x, int y) -> uint32_t {
+    EXPECT_TRUE(RegionMatches({96, 96, 16, 16}, [](int x, int y) -> uint32_t {
         if (x < 100 || x >= 108 || y < 100 || y >= 108) return 0x0000FF;
         return y == 102 ? 0x00FF00 : 0x000000;  // made images start black
     }));
@@ -200,7 +200,7 @@ TEST_F(DrawTargetTest, MadeImageWithAlphaStartsTransparent) {
     const int canvas = kit::MakeImage(8, 8, true);
     kit::test::ClearBackScreen(0x123456);
     kit::DrawImage(0, 0, canvas, true);
-    EXPECT_TRUE(ScreenMatches({0, 0, 10, 10}, [](int, int) { return 0x123456u; }));
+    EXPECT_TRUE(RegionMatches({0, 0, 10, 10}, [](int, int) { return 0x123456u; }));
 }
 
 TEST_F(DrawTargetTest, OnlyMadeImagesOrTheScreenCanBeTargets) {
@@ -224,7 +224,7 @@ TEST_F(DrawTargetTest, GradientOfEightPixelLinesFillsAWindowBackground) {
     kit::SetDrawTarget(kit::kBackScreen);
     kit::DrawImage(0, 0, canvas, false);
     // Line k covers rows 8k - 4 to 8k + 3, so the last four rows keep the black start.
-    EXPECT_TRUE(ScreenMatches(kScreen, [](int, int y) -> uint32_t {
+    EXPECT_TRUE(RegionMatches(kWholeScreen, [](int, int y) -> uint32_t {
         return y >= 236 ? 0u : static_cast<uint32_t>(8 * ((y + 4) / 8));
     }));
 }
@@ -302,7 +302,7 @@ TEST_P(SpanTest, EveryPixelFollowsTheBlendRule) {
         ASSERT_EQ(kit::DrawImage(left, top, image, c.transparent), 0);
     }
     kit::SetDrawBrightness(255, 255, 255);
-    EXPECT_TRUE(ScreenMatches({0, 0, 48, 12}, [&](int x, int y) -> uint32_t {
+    EXPECT_TRUE(RegionMatches({0, 0, 48, 12}, [&](int x, int y) -> uint32_t {
         const int sx = (x - left) / scale, sy = (y - top) / scale;
         if (sx >= kSpanWidth || sy >= kSpanHeight) return SpanBackground(x, y);
         return SpanExpected(c, SpanSource(sx, sy), SpanBackground(x, y));

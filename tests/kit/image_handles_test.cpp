@@ -40,7 +40,7 @@ TEST_F(TileTest, CutsLeftToRightThenTopToBottom) {
         EXPECT_EQ(h, 3);
         kit::DrawImage(10 * t, 0, handles[t], true);
     }
-    EXPECT_TRUE(ScreenMatches({0, 0, 60, 4}, [](int x, int y) -> uint32_t {
+    EXPECT_TRUE(RegionMatches({0, 0, 60, 4}, [](int x, int y) -> uint32_t {
         const int t = x / 10, ix = x % 10;
         if (y >= 3 || ix >= 4 || t >= 5) return 0;
         return static_cast<uint32_t>(0x10 * (t + 1)) << 16 | static_cast<uint32_t>(ix) << 8 |
@@ -115,7 +115,7 @@ TEST_F(HandleTest, InvalidAndDeletedHandlesDoNothing) {
         EXPECT_EQ(kit::GetImageSize(handle, &w, &h), -1) << handle;
         EXPECT_EQ(w, 9);
     }
-    EXPECT_TRUE(ScreenMatches(kScreen, [](int, int) { return 0u; }));
+    EXPECT_TRUE(RegionMatches(kWholeScreen, [](int, int) { return 0u; }));
     EXPECT_EQ(kit::test::LiveImageCount(), 0);
 }
 

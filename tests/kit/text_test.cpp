@@ -187,7 +187,7 @@ TEST_F(TextTest, DrawsIntoTheSelectedImage) {
     kit::SetDrawTarget(canvas);
     kit::DrawText(2, 2, "勝", kInk);
     kit::SetDrawTarget(kit::kBackScreen);
-    EXPECT_TRUE(ScreenMatches(kScreen, [](int, int) { return 0u; })) << "nothing on the screen itself";
+    EXPECT_TRUE(RegionMatches(kWholeScreen, [](int, int) { return 0u; })) << "nothing on the screen itself";
     kit::DrawImage(0, 0, canvas, true);
     EXPECT_GT(Ink().w, 0);
 }
