@@ -157,6 +157,15 @@ const Glyph& FontEngine::GlyphOf(int size, char32_t codePoint) {
                                                                      : row[x] >= 128;
             glyph.bits[static_cast<size_t>(y) * glyph.width + x] = ink ? 1 : 0;
         }
+        for (int x = 0; x < glyph.width;) {
+            if (!glyph.Ink(x, y)) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < glyph.width && glyph.Ink(x, y)) ++x;
+            glyph.runs.push_back({y, start, x - start});
+        }
     }
     return glyph;
 }

@@ -18,6 +18,13 @@ struct Glyph {
     int top = 0;                // from the baseline up to the bitmap's top row
     int advance = 0;            // whole pixels to the next pen position
     std::vector<uint8_t> bits;  // rows x width, 1 = ink
+    // The same ink as horizontal runs, row by row: what drawing walks.
+    struct Run {
+        int row;
+        int start;
+        int length;
+    };
+    std::vector<Run> runs;
 
     bool Ink(int x, int y) const { return bits[static_cast<size_t>(y) * width + x] != 0; }
 };

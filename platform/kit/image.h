@@ -20,6 +20,9 @@ struct Image {
     int height = 0;
     PixelKind kind = PixelKind::Opaque;
     bool drawTarget = false;  // made by MakeImage; may be selected as the draw target
+    // Counts the times the pixels were handed out for writing; what is derived
+    // from them (the draw cache) is stale once this has moved on.
+    uint64_t version = 0;
     std::vector<uint32_t> pixels;
 
     uint32_t& At(int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; }

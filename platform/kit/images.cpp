@@ -1,5 +1,6 @@
 // The public image and drawing calls: handle checks around the raster rules.
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -33,7 +34,10 @@ namespace detail {
 Image& DrawTarget() {
     State& kit = Kit();
     if (kit.drawTarget != kBackScreen) {
-        if (Image* image = kit.images.Find(kit.drawTarget)) return *image;
+        if (Image* image = kit.images.Find(kit.drawTarget)) {
+            ++image->version;  // every caller writes to it
+            return *image;
+        }
         kit.drawTarget = kBackScreen;
     }
     return kit.backScreen;
@@ -128,6 +132,12 @@ int DrawImage(int x, int y, int handle, bool transparent) {
     if (image == nullptr) return -1;
     Image& target = detail::DrawTarget();
     if (&target == image) return -1;
+    if (transparent && image->kind == detail::PixelKind::Alpha) {
+        if (const detail::RowRuns* runs = Kit().drawCache.Runs(handle, *image)) {
+            detail::BlitRuns(target, *image, *runs, x, y, Kit().brightness);
+            return 0;
+        }
+    }
     detail::Blit(target, *image, x, y, transparent, Kit().brightness);
     return 0;
 }
@@ -137,6 +147,14 @@ int DrawImageStretched(int x1, int y1, int x2, int y2, int handle, bool transpar
     if (image == nullptr) return -1;
     Image& target = detail::DrawTarget();
     if (&target == image) return -1;
+    const int64_t width = int64_t{x2} - x1, height = int64_t{y2} - y1;
+    if (width > 0 && height > 0 && width <= INT_MAX && height <= INT_MAX) {
+        if (const detail::StretchedImage* scaled = Kit().drawCache.Stretched(
+                handle, *image, static_cast<int>(width), static_cast<int>(height))) {
+            detail::BlitPrestretched(target, *image, *scaled, x1, y1, transparent, Kit().brightness);
+            return 0;
+        }
+    }
     detail::BlitStretched(target, *image, x1, y1, x2, y2, transparent, Kit().brightness);
     return 0;
 }
@@ -155,6 +173,7 @@ int SetDrawBrightness(int red, int green, int blue) {
 int DeleteImage(int handle) {
     if (!Kit().initialized) return -1;
     if (!Kit().images.Remove(handle)) return -1;
+    Kit().drawCache.Forget(handle);
     if (Kit().drawTarget == handle) Kit().drawTarget = kBackScreen;
     return 0;
 }

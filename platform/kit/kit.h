@@ -7,6 +7,7 @@
 // Shutdown() does nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -155,6 +156,10 @@ int ActivePlays(int handle);
 
 const std::vector<std::string>& ErrorBoxes();  // texts, UTF-8
 int LiveImageCount();                          // images not yet deleted
+// The draw cache (stretched copies and coverage runs that repeated draws
+// reuse): entries holding built data, and all the bytes it keeps.
+int DrawCacheEntries();
+size_t DrawCacheBytes();
 
 }  // namespace test
 }  // namespace kit

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kit/draw_cache.h"
 #include "platform/kit/image.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/raster.h"
@@ -62,6 +63,7 @@ struct State {
     WindowHook hook = nullptr;
 
     ImageTable images;
+    DrawCache drawCache;
     Image backScreen;
     int drawTarget = kBackScreen;
     Brightness brightness;
@@ -70,6 +72,9 @@ struct State {
 
     std::unique_ptr<Window> window;
     std::unique_ptr<winmsg::Receiver> receiver;
+    // Whether a peer may be waiting on the receiver: the flip's wait watches
+    // it, so frames in which nobody came skip the look.
+    bool channelMayBeReady = true;
     // A receiver whose window was shut down from inside its own hook; freed
     // once its Poll has returned, or at process exit.
     std::unique_ptr<winmsg::Receiver> retiredReceiver;
@@ -78,6 +83,7 @@ struct State {
 State& Kit();
 
 // The image drawing goes to: the selected made image, else the back screen.
+// Only for writing: a made image's version moves on with each call.
 Image& DrawTarget();
 
 }  // namespace kit::detail

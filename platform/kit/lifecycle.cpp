@@ -151,6 +151,7 @@ int Init() {
         detail::WindowSpec spec{kit.settings.titleUtf8,   kit.settings.screenWidth, kit.settings.screenHeight,
                                 kit.settings.scaleX,      kit.settings.scaleY,      kit.settings.refreshRate,
                                 kit.settings.mouseVisible};
+        kit.channelMayBeReady = true;
         kit.window = detail::Window::Open(spec, error);
         if (!kit.window) {
             std::fprintf(stderr, "kit: %s\n", error.c_str());
@@ -175,6 +176,7 @@ void Shutdown() {
     if (!kit.initialized) return;
     detail::CloseAudio();
     kit.images.Clear();
+    kit.drawCache.Clear();
     kit.drawTarget = kBackScreen;
     kit.brightness = {};
     if (kit.dispatching && kit.receiver) {
@@ -199,7 +201,8 @@ int ProcessMessages() {
     } else if (kit.window->HandleEvents()) {
         kit.closed = true;
         kit.receiver.reset();  // a closed window is found by no one
-    } else {
+    } else if (kit.channelMayBeReady) {
+        kit.channelMayBeReady = false;
         PollChannel();
     }
     return !kit.initialized || kit.closed ? -1 : 0;
@@ -207,7 +210,9 @@ int ProcessMessages() {
 
 void Flip() {
     State& kit = Kit();
-    if (kit.initialized && kit.window) kit.window->PresentAndWait(kit.backScreen);
+    if (!kit.initialized || !kit.window) return;
+    const int channel = kit.receiver ? kit.receiver->Handle() : -1;
+    if (kit.window->PresentAndWait(kit.backScreen, channel)) kit.channelMayBeReady = true;
 }
 
 void SetWindowHook(WindowHook hook) {

@@ -81,6 +81,14 @@ void CopyColours(uint32_t* __restrict out, const uint32_t* __restrict in, int co
     for (; i < count; ++i) out[i] = in[i] & 0xFFFFFFu;
 }
 
+void FillColour(uint32_t* __restrict out, uint32_t rgb, int count) {
+    int i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        for (int k = 0; k < kBlock; ++k) out[i + k] = rgb;
+    }
+    for (; i < count; ++i) out[i] = rgb;
+}
+
 void BlendPixels(Image& dst, uint32_t* __restrict out, const uint32_t* __restrict in, int count) {
     for (int i = 0; i < count; ++i) {
         const uint32_t alpha = in[i] >> 24;
@@ -162,6 +170,49 @@ void BlitStretched(Image& dst, const Image& src, int x1, int y1, int x2, int y2,
         const uint32_t* row = src.pixels.data() + static_cast<size_t>(sy) * src.width;
         for (size_t i = 0; i < span; ++i) gathered[i] = row[columns[i]];
         PutRow(dst, &dst.At(cx0, dy), gathered.data(), static_cast<int>(span), src, blend, bright);
+    }
+}
+
+void BlitPrestretched(Image& dst, const Image& src, const StretchedImage& scaled, int x1, int y1, bool blend,
+                      Brightness bright) {
+    const int cx0 = std::max(0, x1), cy0 = std::max(0, y1);
+    const int cx1 = static_cast<int>(std::min<int64_t>(dst.width, int64_t{x1} + scaled.width));
+    const int cy1 = static_cast<int>(std::min<int64_t>(dst.height, int64_t{y1} + scaled.height));
+    if (cx0 >= cx1) return;
+    const bool full = bright.red == 255 && bright.green == 255 && bright.blue == 255;
+    const int count = cx1 - cx0;
+    for (int dy = cy0; dy < cy1; ++dy) {
+        const size_t sy = static_cast<size_t>(dy - y1);
+        const uint32_t* row = scaled.pixels.data() + sy * scaled.width + (cx0 - x1);
+        uint32_t* out = &dst.At(cx0, dy);
+        // A window background's rows are each one colour: filled, not copied.
+        if (scaled.uniform[sy] != 0 && full && dst.kind == PixelKind::Screen &&
+            (!blend || src.kind != PixelKind::Alpha || row[0] >> 24 == 255)) {
+            FillColour(out, row[0] & 0xFFFFFFu, count);
+            continue;
+        }
+        PutRow(dst, out, row, count, src, blend, bright);
+    }
+}
+
+void BlitRuns(Image& dst, const Image& src, const RowRuns& runs, int x, int y, Brightness bright) {
+    const int y0 = std::max(0, y),
+              y1 = static_cast<int>(std::min<int64_t>(dst.height, int64_t{y} + src.height));
+    const int64_t left = std::max<int64_t>(0, -int64_t{x});
+    const int64_t right = std::min<int64_t>(src.width, int64_t{dst.width} - x);  // source columns shown
+    if (left >= right) return;
+    for (int dy = y0; dy < y1; ++dy) {
+        const int sy = dy - y;
+        const uint32_t* in = src.pixels.data() + static_cast<size_t>(sy) * src.width;
+        for (uint32_t r = runs.rowStart[sy]; r < runs.rowStart[sy + 1]; ++r) {
+            const CoverageRun& run = runs.runs[r];
+            const int64_t from = std::max<int64_t>(run.start, left);
+            const int64_t to = std::min<int64_t>(int64_t{run.start} + run.length, right);
+            if (from >= to) continue;
+            // Fully covering pixels blend as a copy does.
+            PutRow(dst, &dst.At(static_cast<int>(x + from), dy), in + from, static_cast<int>(to - from), src,
+                   !run.opaque, bright);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/kit/draw_cache.h"
 #include "platform/kit/image.h"
 
 namespace kit::detail {
@@ -24,6 +25,15 @@ void Blit(Image& dst, const Image& src, int x, int y, bool blend, Brightness bri
 // destination pixel's centre. An empty or inverted rectangle draws nothing.
 void BlitStretched(Image& dst, const Image& src, int x1, int y1, int x2, int y2, bool blend,
                    Brightness bright);
+
+// BlitStretched into scaled's size at (x1, y1), from src already stretched to
+// it (DrawCache): the same pixels.
+void BlitPrestretched(Image& dst, const Image& src, const StretchedImage& scaled, int x1, int y1, bool blend,
+                      Brightness bright);
+
+// Blit with blend from src's runs (DrawCache): the same pixels, clear ones
+// never read.
+void BlitRuns(Image& dst, const Image& src, const RowRuns& runs, int x, int y, Brightness bright);
 
 // Opaque line from (x1, y1) towards (x2, y2), the end point excluded. Each
 // point of the line is widened across its minor axis to thickness pixels,

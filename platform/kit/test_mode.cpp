@@ -69,6 +69,14 @@ const std::vector<std::string>& ErrorBoxes() {
     return Kit().test.errorBoxes;
 }
 
+int DrawCacheEntries() {
+    return Kit().drawCache.BuiltEntries();
+}
+
+size_t DrawCacheBytes() {
+    return Kit().drawCache.Bytes();
+}
+
 int LiveImageCount() {
     return Kit().images.Count();
 }

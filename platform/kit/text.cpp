@@ -2,6 +2,7 @@
 // by each glyph's advance plus the character spacing.
 #include "platform/kit/text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -101,12 +102,15 @@ int DrawText(int x, int y, const char* text, int color) {
             top + glyph.rows <= 0) {
             return;
         }
-        for (int row = 0; row < glyph.rows; ++row) {
-            for (int col = 0; col < glyph.width; ++col) {
-                if (glyph.Ink(col, row)) {
-                    detail::Plot(target, static_cast<int>(left + col), static_cast<int>(top + row), rgb);
-                }
-            }
+        const uint32_t pixel = target.kind == detail::PixelKind::Screen ? rgb : 0xFF000000u | rgb;
+        for (const detail::Glyph::Run& run : glyph.runs) {
+            const int64_t py = top + run.row;
+            if (py < 0 || py >= target.height) continue;
+            const int64_t from = std::max<int64_t>(left + run.start, 0);
+            const int64_t to = std::min<int64_t>(left + run.start + run.length, target.width);
+            if (from >= to) continue;
+            uint32_t* out = &target.At(static_cast<int>(from), static_cast<int>(py));
+            std::fill(out, out + (to - from), pixel);
         }
     });
     return 0;

@@ -1,12 +1,13 @@
 #include "platform/kit/window.h"
 
 #include <SDL2/SDL.h>
+#include <poll.h>
+#include <time.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "platform/kit/keymap.h"
@@ -129,15 +130,36 @@ void Window::Present(const Image& screen) {
     SDL_UpdateWindowSurface(window_);
 }
 
-void Window::PresentAndWait(const Image& screen) {
+bool Window::PresentAndWait(const Image& screen, int watchFd) {
     Present(screen);
-    const uint64_t now = SDL_GetPerformanceCounter();
+    const uint64_t frequency = SDL_GetPerformanceFrequency();
+    uint64_t now = SDL_GetPerformanceCounter();
     const uint64_t wake = pacer_->NextWake(now);
-    if (wake > now) {
-        const double seconds =
-            static_cast<double>(wake - now) / static_cast<double>(SDL_GetPerformanceFrequency());
-        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    if (wake <= now) return true;
+    auto remaining = [&](uint64_t at) {
+        const uint64_t ticks = wake - at;
+        timespec span{};
+        span.tv_sec = static_cast<time_t>(ticks / frequency);
+        span.tv_nsec = static_cast<long>((ticks % frequency) * 1000000000u / frequency);
+        return span;
+    };
+    if (watchFd >= 0) {
+        for (;;) {
+            pollfd watched{watchFd, POLLIN, 0};
+            const timespec span = remaining(now);
+            const int ready = ::ppoll(&watched, 1, &span, nullptr);
+            if (ready == 0) return false;  // the whole wait, nothing arrived
+            if (ready > 0 || errno != EINTR) break;
+            now = SDL_GetPerformanceCounter();
+            if (now >= wake) return true;
+        }
     }
+    // Not watched, or something arrived: the rest of the wait without it.
+    while ((now = SDL_GetPerformanceCounter()) < wake) {
+        const timespec span = remaining(now);
+        if (::nanosleep(&span, nullptr) == 0) break;
+    }
+    return true;
 }
 
 bool Window::HasFocus() const {

@@ -35,8 +35,12 @@ public:
     // Drains pending events; true once the window has been asked to close
     // (close box, or SDL's quit on SIGINT/SIGTERM).
     bool HandleEvents();
-    // Copies the back screen to the window, then waits for the frame's deadline.
-    void PresentAndWait(const Image& screen);
+    // Copies the back screen to the window, then waits for the frame's
+    // deadline, watching watchFd (-1: none) meanwhile. False only when the
+    // descriptor was watched for the whole wait and never became readable:
+    // the caller need not ask it again before the next frame, a system call
+    // saved per frame.
+    bool PresentAndWait(const Image& screen, int watchFd);
     bool HasFocus() const;
     void ReadKeys(uint8_t keys[256]) const;
     SDL_Window* Native() const { return window_; }
