@@ -73,7 +73,7 @@ TEST_F(ChannelPeersTest, FloodOfThousandBattleStartsIsServedWholly) {
 }
 
 TEST_F(ChannelPeersTest, SilentPeerIsDroppedAndOthersAreServed) {
-    const int silent = Connect(socket_);
+    const int silent = ConnectTo(socket_);
     ASSERT_GE(silent, 0);
     // The silent peer holds its connection open; a sender behind it is still
     // answered, and the silent one is hung up on, unanswered.
@@ -102,7 +102,7 @@ TEST_F(ChannelPeersTest, PeerOfAnotherUserIsClosedUnread) {
     if (child == 0) {
         const gid_t group = kNobody;
         if (::setgroups(1, &group) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(2);
-        const int fd = Connect(socket_);
+        const int fd = ConnectTo(socket_);
         if (fd < 0) ::_exit(3);
         ::close(fd);
         // Connected once as nobody: now the real message.

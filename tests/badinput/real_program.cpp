@@ -5,7 +5,6 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,9 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
 
@@ -61,10 +61,7 @@ void GameFolder::Write(const std::string& rel, const std::string& bytes) const {
 }
 
 std::string GameFolder::Read(const std::string& rel) const {
-    std::ifstream in(dir_ / rel, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return test_support::ReadFileBytes(dir_ / rel);
 }
 
 RealOlvarin::RealOlvarin(const GameFolder& folder) : stderrPath_(folder.Path() / "olvarin.err") {
@@ -136,10 +133,7 @@ void RealOlvarin::Terminate() {
 }
 
 std::string RealOlvarin::Stderr() const {
-    std::ifstream in(stderrPath_, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return test_support::ReadFileBytes(stderrPath_);
 }
 
 std::vector<uint8_t> BattleStartBytes(const BATTLE_SETUP_ST* setup) {
@@ -156,30 +150,12 @@ std::vector<uint8_t> BattleStartBytes(const BATTLE_SETUP_ST* setup) {
     return bytes;
 }
 
-int Connect(const std::string& socketPath) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (socketPath.size() >= sizeof address.sun_path) return -1;
-    std::memcpy(address.sun_path, socketPath.data(), socketPath.size());
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 std::optional<int64_t> SendRaw(const std::string& socketPath, const std::vector<uint8_t>& bytes,
                                std::chrono::milliseconds limit) {
-    const int fd = Connect(socketPath);
+    const int fd = ConnectTo(socketPath);
     if (fd < 0) return std::nullopt;
-    size_t sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) break;
-        sent += static_cast<size_t>(n);
-    }
+    // A peer that stops reading still gets its answer read below.
+    test_support::SendAll(fd, bytes);
     ::shutdown(fd, SHUT_WR);
     uint8_t answer[8];
     size_t got = 0;

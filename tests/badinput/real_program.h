@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/records.h"
+#include "tests/support/unix_socket.h"
 
 namespace badinput {
 
@@ -71,8 +72,7 @@ std::vector<uint8_t> BattleStartBytes(const BATTLE_SETUP_ST* setup);
 std::optional<int64_t> SendRaw(const std::string& socketPath, const std::vector<uint8_t>& bytes,
                                std::chrono::milliseconds limit = std::chrono::seconds(20));
 
-// Connects and returns the descriptor (-1 on failure); the caller closes it.
-int Connect(const std::string& socketPath);
+using test_support::ConnectTo;
 
 // Member ids 1 to 4, field and enemy party as given, modest values.
 BATTLE_SETUP_ST BattleRecord(int fieldId, int enemyPartyId);

@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,17 +24,13 @@
 #include "editor/resource_ids.h"
 #include "editor_fixture.h"
 #include "platform/dlg/file_dialog.h"
+#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+using test_support::ReadFileBytes;
 
 void WriteBytes(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -144,7 +139,7 @@ TEST_F(PartyFileTest, SaveWritesTheFormatByteForByte) {
             expected += ", " + std::to_string(CharInfoValues(member)[v]);
         expected += "\r\n";
     }
-    EXPECT_EQ(ReadBytes(dir_ / "party.csv"), expected);
+    EXPECT_EQ(ReadFileBytes(dir_ / "party.csv"), expected);
     EXPECT_NE(expected.find("\r\n2,Mira, -7, 2001, 1, 2003, 2147483647, "), std::string::npos);
     EXPECT_TRUE(boxes_.empty());
     EXPECT_EQ(FolderEntries(dir_), std::vector<std::string>{"party.csv"}) << "no file left beside it";
@@ -195,8 +190,8 @@ TEST_F(PartyFileTest, SaveReplacesAnExistingFileWithoutAsking) {
     WriteBytes(dir_ / "party.csv", std::string(5000, 'x'));
     ShowSampleInControls(1, 5);
     Save(dir_ / "party.csv");
-    EXPECT_EQ(ReadBytes(dir_ / "party.csv").substr(0, 5), "1,5\r\n");
-    EXPECT_LT(ReadBytes(dir_ / "party.csv").size(), 5000u);
+    EXPECT_EQ(ReadFileBytes(dir_ / "party.csv").substr(0, 5), "1,5\r\n");
+    EXPECT_LT(ReadFileBytes(dir_ / "party.csv").size(), 5000u);
     EXPECT_TRUE(boxes_.empty());
 }
 
@@ -403,7 +398,7 @@ TEST_F(FullDiskTest, FailedSaveLeavesTheOldFileIntactAndReportsTheFullDisk) {
     ShowSampleInControls(4, 1);
     Save(disk_ / "party.csv");
     ASSERT_TRUE(boxes_.empty());
-    const std::string old = ReadBytes(disk_ / "party.csv");
+    const std::string old = ReadFileBytes(disk_ / "party.csv");
     Fill();
 
     ShowSampleInControls(1, 999);
@@ -412,7 +407,7 @@ TEST_F(FullDiskTest, FailedSaveLeavesTheOldFileIntactAndReportsTheFullDisk) {
     EXPECT_EQ(Utf8(boxes_[0].text), fs::canonical(disk_ / "party.csv").string() +
                                         " へのアクセス中にディスクがいっぱいになりました。");
     EXPECT_EQ(boxes_[0].icon, dlg::MessageIcon::Stop);
-    EXPECT_EQ(ReadBytes(disk_ / "party.csv"), old);
+    EXPECT_EQ(ReadFileBytes(disk_ / "party.csv"), old);
     EXPECT_EQ(FolderEntries(disk_), (std::vector<std::string>{"filler", "party.csv"}))
         << "the new file is removed";
     // The dialog goes on: with room again the same save succeeds.
@@ -420,7 +415,7 @@ TEST_F(FullDiskTest, FailedSaveLeavesTheOldFileIntactAndReportsTheFullDisk) {
     boxes_.clear();
     Save(disk_ / "party.csv");
     EXPECT_TRUE(boxes_.empty());
-    EXPECT_EQ(ReadBytes(disk_ / "party.csv").substr(0, 7), "1,999\r\n");
+    EXPECT_EQ(ReadFileBytes(disk_ / "party.csv").substr(0, 7), "1,999\r\n");
 }
 
 }  // namespace

@@ -7,23 +7,18 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "editor_fixture.h"
 #include "platform/dlg/errors.h"
 #include "platform/dlg/text_file_writer.h"
+#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+using test_support::ReadFileBytes;
 
 size_t EntryCount(const fs::path& folder) {
     return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
@@ -41,11 +36,11 @@ TEST_F(TextFileWriterTest, CommitReplacesTheTargetWithCrLfTextAndKeepsItsPermiss
         ASSERT_TRUE(file.Create(target.string()));
         file.WriteString("1,2\n");
         file.Flush();
-        EXPECT_EQ(ReadBytes(target), "old") << "the target is untouched until the commit";
+        EXPECT_EQ(ReadFileBytes(target), "old") << "the target is untouched until the commit";
         file.WriteString("a\nb\n");
         file.Commit();
     }
-    EXPECT_EQ(ReadBytes(target), "1,2\r\na\r\nb\r\n");
+    EXPECT_EQ(ReadFileBytes(target), "1,2\r\na\r\nb\r\n");
     EXPECT_EQ(fs::status(target).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(EntryCount(dir_), 1u);
@@ -61,7 +56,7 @@ TEST_F(TextFileWriterTest, WriterDroppedBeforeCommitLeavesNoTraceAndNoChange) {
         file.Flush();
         EXPECT_EQ(EntryCount(dir_), 2u);
     }
-    EXPECT_EQ(ReadBytes(target), "old");
+    EXPECT_EQ(ReadFileBytes(target), "old");
     EXPECT_EQ(EntryCount(dir_), 1u);
 }
 
@@ -74,7 +69,7 @@ TEST_F(TextFileWriterTest, LinkIsFollowedAndStaysALink) {
     file.WriteString("new\n");
     file.Commit();
     EXPECT_TRUE(fs::is_symlink(dir_ / "link.csv"));
-    EXPECT_EQ(ReadBytes(dir_ / "real" / "party.csv"), "new\r\n");
+    EXPECT_EQ(ReadFileBytes(dir_ / "real" / "party.csv"), "new\r\n");
     EXPECT_EQ(EntryCount(dir_ / "real"), 1u);
 }
 
@@ -94,7 +89,7 @@ TEST_F(TextFileWriterTest, TargetNameAtTheFileSystemsLimit) {
     ASSERT_TRUE(file.Create(target.string()));
     file.WriteString("1,2\n");
     file.Commit();
-    EXPECT_EQ(ReadBytes(target), "1,2\r\n");
+    EXPECT_EQ(ReadFileBytes(target), "1,2\r\n");
 }
 
 TEST_F(TextFileWriterTest, CannotCreateWhereNoFileCanBe) {

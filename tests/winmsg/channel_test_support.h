@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/winmsg/winmsg.h"
+#include "tests/support/unix_socket.h"
 
 namespace winmsg_test {
 
@@ -60,9 +61,8 @@ std::vector<unsigned char> MessageBytes(uint32_t message, uint64_t wParam, uint6
 std::vector<unsigned char> Pattern(size_t size);
 int64_t LittleEndianInt64(const unsigned char* bytes);
 
-// Connects to path; -1 when that fails. Otherwise the descriptor.
-int ConnectTo(const std::string& path);
-bool SendAll(int fd, const std::vector<unsigned char>& bytes);
+using test_support::ConnectTo;
+using test_support::SendAll;
 // Reads until the peer closes; the bytes received.
 std::vector<unsigned char> ReadToEnd(int fd);
 
