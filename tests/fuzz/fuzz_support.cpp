@@ -65,6 +65,12 @@ void StartKit() {
     kit::SetWindowHook(WindowHook);
 }
 
+void StartBattleProgram() {
+    EnterWorkDir();
+    ThrowOnFatalError();
+    StartKit();
+}
+
 void WriteFile(const char* path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -32,6 +32,10 @@ void ThrowOnFatalError();
 // system's hook installed.
 void StartKit();
 
+// The start of every target that runs the battle program: the working folder,
+// fatal errors thrown, and the kit started.
+void StartBattleProgram();
+
 // Writes bytes to path, replacing the file.
 void WriteFile(const char* path, std::string_view bytes);
 

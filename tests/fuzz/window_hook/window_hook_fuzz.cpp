@@ -12,9 +12,7 @@
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::EnterWorkDir();
-    fuzz::ThrowOnFatalError();
-    fuzz::StartKit();
+    fuzz::StartBattleProgram();
     return 0;
 }
 
