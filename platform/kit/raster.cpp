@@ -201,17 +201,26 @@ void BlitRuns(Image& dst, const Image& src, const RowRuns& runs, int x, int y, B
     const int64_t left = std::max<int64_t>(0, -int64_t{x});
     const int64_t right = std::min<int64_t>(src.width, int64_t{dst.width} - x);  // source columns shown
     if (left >= right) return;
+    const bool screenAtFull =
+        dst.kind == PixelKind::Screen && bright.red == 255 && bright.green == 255 && bright.blue == 255;
+    const CoverageRun* all = runs.runs.data();
     for (int dy = y0; dy < y1; ++dy) {
         const int sy = dy - y;
         const uint32_t* in = src.pixels.data() + static_cast<size_t>(sy) * src.width;
-        for (uint32_t r = runs.rowStart[sy]; r < runs.rowStart[sy + 1]; ++r) {
-            const CoverageRun& run = runs.runs[r];
-            const int64_t from = std::max<int64_t>(run.start, left);
-            const int64_t to = std::min<int64_t>(int64_t{run.start} + run.length, right);
+        uint32_t* out = dst.pixels.data() + static_cast<size_t>(dy) * dst.width + x;
+        for (const CoverageRun* run = all + runs.rowStart[sy]; run != all + runs.rowStart[sy + 1]; ++run) {
+            const int64_t from = std::max<int64_t>(run->start, left);
+            const int64_t to = std::min<int64_t>(int64_t{run->start} + run->length, right);
             if (from >= to) continue;
-            // Fully covering pixels blend as a copy does.
-            PutRow(dst, &dst.At(static_cast<int>(x + from), dy), in + from, static_cast<int>(to - from), src,
-                   !run.opaque, bright);
+            const int count = static_cast<int>(to - from);
+            if (!screenAtFull) {
+                // Fully covering pixels blend as a copy does.
+                PutRow(dst, out + from, in + from, count, src, !run->opaque, bright);
+            } else if (run->opaque) {
+                CopyColours(out + from, in + from, count);
+            } else {
+                BlendPixels(dst, out + from, in + from, count);
+            }
         }
     }
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
@@ -55,12 +56,21 @@ Mixer& M() {
     return *mixer;
 }
 
+// Sample frames mixed per pass: about 46 ms on a real device, which keeps
+// effects close to their key press. The silent driver is heard by no one, so
+// it mixes in passes four times as long: the same sound, a quarter of the
+// wake-ups of the mixer thread.
+constexpr int kDeviceChunk = 2048;
+constexpr int kSilentChunk = 4 * kDeviceChunk;
+
 bool TryOpen(const char* driver) {
     Mixer& m = M();
     if (driver != nullptr) SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     m.subsystemStarted = true;
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+    const char* opened = SDL_GetCurrentAudioDriver();
+    const bool silent = opened != nullptr && std::strcmp(opened, "dummy") == 0;
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, silent ? kSilentChunk : kDeviceChunk) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         m.subsystemStarted = false;
         return false;
