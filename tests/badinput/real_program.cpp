@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "tests/support/files.h"
+#include "tests/support/setup_record.h"
 
 namespace fs = std::filesystem;
 
@@ -177,20 +178,7 @@ std::optional<int64_t> SendRaw(const std::string& socketPath, const std::vector<
 }
 
 BATTLE_SETUP_ST BattleRecord(int fieldId, int enemyPartyId) {
-    BATTLE_SETUP_ST setup;
-    std::memset(&setup, 0, sizeof setup);
-    setup.fieldInfo.id = fieldId;
-    setup.enemyPartyInfo.id = enemyPartyId;
-    setup.partySize = 4;
-    for (int i = 0; i < 4; ++i) {
-        CHAR_INFO_ST& member = setup.charInfo[i];
-        member.id = i + 1;
-        std::snprintf(member.name, sizeof member.name, "M%d", i + 1);
-        member.hp = member.maxHp = 300;
-        member.atb = 10;
-        member.attack = 20;
-    }
-    return setup;
+    return test_support::FourMemberSetup(fieldId, enemyPartyId, {300, 300, 10, 20});
 }
 
 std::string ErrorLine(const char8_t* text) {

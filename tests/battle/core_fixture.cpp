@@ -9,11 +9,13 @@
 
 #include "battle/battle_system.h"
 #include "battle/command_manager.h"
+#include "battle/enemy.h"
 #include "battle/frame_loop.h"
 #include "battle/manipulator.h"
 #include "battle/window_hook.h"
 #include "platform/kit/kit.h"
 #include "tests/support/png_file.h"
+#include "tests/support/setup_record.h"
 
 namespace fs = std::filesystem;
 
@@ -110,20 +112,7 @@ std::string MemberLine(int id, const std::string& name, int position, int hp, in
 }
 
 BATTLE_SETUP_ST MakeSetup(int fieldId, int enemyPartyId, int hp, int atb, int attack) {
-    BATTLE_SETUP_ST setup;
-    std::memset(&setup, 0, sizeof setup);
-    setup.fieldInfo.id = fieldId;
-    setup.enemyPartyInfo.id = enemyPartyId;
-    setup.partySize = 4;
-    for (int i = 0; i < 4; ++i) {
-        CHAR_INFO_ST& member = setup.charInfo[i];
-        member.id = i + 1;
-        std::snprintf(member.name, sizeof member.name, "M%d", i + 1);
-        member.hp = hp;
-        member.atb = atb;
-        member.attack = attack;
-    }
-    return setup;
+    return test_support::FourMemberSetup(fieldId, enemyPartyId, {hp, 0, atb, attack});
 }
 
 TempWorkDir::TempWorkDir() : previous_(fs::current_path()) {
@@ -180,24 +169,32 @@ void WriteStandardRes() {
               Table({EnemyRow(1, "Slime", 30, 0, 5), EnemyRow(2, "Bat", 40, 0, 6)}));
 }
 
-void BattleCoreTest::SetUp() {
-    dir_ = std::make_unique<TempWorkDir>();
-    WriteStandardRes();
+void StartKitForBattle() {
     kit::test::EnableTestMode();
     ASSERT_EQ(kit::Init(), 0);
     kit::SetFontSize(11);
     kit::SetFontThickness(1);
     kit::SetFontSpacing(-1);
     kit::SetFontFace("ＭＳ ゴシック");
+}
+
+void LoadBattleMusic(CBattleSystem* battle) {
+    battle->bgmHandles[0] = kit::LoadSound("./res/sounds_01/battle_001.mp3", 3);
+    battle->bgmHandles[1] = kit::LoadSound("./res/sounds_01/battle_002.mp3", 3);
+    battle->bgmHandles[2] = kit::LoadSound("./res/sounds_01/battle_003.mp3", 3);
+}
+
+void BattleCoreTest::SetUp() {
+    dir_ = std::make_unique<TempWorkDir>();
+    WriteStandardRes();
+    ASSERT_NO_FATAL_FAILURE(StartKitForBattle());
     uint8_t noKeys[256] = {};
     kit::test::SetKeys(noKeys);
     battle_ = CBattleSystem::GetInstance();
     battle_->state = BATTLE_STATE_WAIT_START;
     std::memset(battle_->manipulator->keys, 0, sizeof battle_->manipulator->keys);
     std::memset(battle_->manipulator->holdFrames, 0, sizeof battle_->manipulator->holdFrames);
-    battle_->bgmHandles[0] = kit::LoadSound("./res/sounds_01/battle_001.mp3", 3);
-    battle_->bgmHandles[1] = kit::LoadSound("./res/sounds_01/battle_002.mp3", 3);
-    battle_->bgmHandles[2] = kit::LoadSound("./res/sounds_01/battle_003.mp3", 3);
+    LoadBattleMusic(battle_);
     kit::SetWindowHook(WindowHook);
     kit::test::ClearSoundLog();
 }
@@ -222,6 +219,13 @@ void BattleCoreTest::Start(const BATTLE_SETUP_ST* rec) {
 void BattleCoreTest::RunUntilIdle(int limit) {
     for (int i = 0; i < limit && (battle_->IsBusy() || !battle_->commandManager->commandList.empty()); ++i)
         Frame();
+}
+
+void BattleCoreTest::StartIdleBattle() {
+    BATTLE_SETUP_ST setup = MakeSetup(1, 3, 100, -100000, 7);
+    Start(&setup);
+    for (int i = 0; i < battle_->enemyCount; ++i) battle_->enemies[i]->enemyInfo.atb = -100000;
+    RunUntilIdle();
 }
 
 int BattleCoreTest::CountSound(int kind, const std::string& fileEnd) const {

@@ -67,6 +67,11 @@ private:
 // enemy tables (party 3: kinds 1 and 2 in slots 0 and 1, arrangement 1).
 void WriteStandardRes();
 
+// The kit in test mode with the battle program's font.
+void StartKitForBattle();
+// The three battle tunes of ./res loaded into the battle system's handles.
+void LoadBattleMusic(CBattleSystem* battle);
+
 // The kit in test mode around each test, in a fresh working folder with the
 // standard res/. The singleton is put back on its start screen with the
 // fixture's music handles.
@@ -82,6 +87,9 @@ protected:
     void Start(const BATTLE_SETUP_ST* rec);
     // Runs frames until nobody is busy and no command waits (at most limit).
     void RunUntilIdle(int limit = 1000);
+    // A started battle (party 3: two enemies) with everyone at home, idle, and
+    // gauges far from full, so that only what a test queues happens.
+    void StartIdleBattle();
     // Sound events of one kind for a file name ending, in log order.
     int CountSound(int kind, const std::string& fileEnd) const;
 

@@ -24,10 +24,7 @@ class QueueTest : public BattleCoreTest {
 protected:
     void SetUp() override {
         BattleCoreTest::SetUp();
-        BATTLE_SETUP_ST setup = core_test::MakeSetup(1, 3, 100, -100000, 7);
-        Start(&setup);
-        for (int i = 0; i < battle_->enemyCount; ++i) battle_->enemies[i]->enemyInfo.atb = -100000;
-        RunUntilIdle();
+        StartIdleBattle();
         ASSERT_FALSE(battle_->IsBusy());
     }
 

@@ -13,6 +13,7 @@
 #include "battle/program.h"
 #include "battle/window_hook.h"
 #include "platform/kit/kit.h"
+#include "tests/support/setup_record.h"
 
 namespace fs = std::filesystem;
 
@@ -90,20 +91,7 @@ std::vector<std::string_view> Split(std::string_view text, std::string_view sepa
 }
 
 BATTLE_SETUP_ST PlainSetup(int32_t enemyPartyId) {
-    BATTLE_SETUP_ST setup;
-    std::memset(&setup, 0, sizeof setup);
-    setup.fieldInfo.id = 1;
-    setup.enemyPartyInfo.id = enemyPartyId;
-    setup.partySize = 4;
-    for (int i = 0; i < 4; ++i) {
-        CHAR_INFO_ST& member = setup.charInfo[i];
-        member.id = i + 1;
-        std::snprintf(member.name, sizeof member.name, "M%d", i + 1);
-        member.hp = member.maxHp = 200;
-        member.atb = 90;
-        member.attack = 30;
-    }
-    return setup;
+    return test_support::FourMemberSetup(1, enemyPartyId, {200, 200, 90, 30});
 }
 
 namespace detail {

@@ -99,17 +99,10 @@ protected:
         // One more enemy party, a lone slime, so that short battles are won.
         std::ofstream("res/tables/EnemyPartyTable.csv", std::ios::binary | std::ios::app)
             << "8,Lone,1,1,1,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n";
-        kit::test::EnableTestMode();
-        ASSERT_EQ(kit::Init(), 0);
-        kit::SetFontSize(11);
-        kit::SetFontThickness(1);
-        kit::SetFontSpacing(-1);
-        kit::SetFontFace("ＭＳ ゴシック");
+        ASSERT_NO_FATAL_FAILURE(core_test::StartKitForBattle());
         battle_ = CBattleSystem::GetInstance();
         battle_->state = BATTLE_STATE_WAIT_START;
-        battle_->bgmHandles[0] = kit::LoadSound("./res/sounds_01/battle_001.mp3", 3);
-        battle_->bgmHandles[1] = kit::LoadSound("./res/sounds_01/battle_002.mp3", 3);
-        battle_->bgmHandles[2] = kit::LoadSound("./res/sounds_01/battle_003.mp3", 3);
+        core_test::LoadBattleMusic(battle_);
         g_decideSound = kit::LoadSound("./res/sounds_02/001.mp3", 3);
         g_cancelSound = kit::LoadSound("./res/sounds_02/002.mp3", 3);
         g_cursorSound = kit::LoadSound("./res/sounds_02/003.mp3", 3);

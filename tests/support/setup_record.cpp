@@ -1,0 +1,26 @@
+#include "tests/support/setup_record.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace test_support {
+
+BATTLE_SETUP_ST FourMemberSetup(int32_t fieldId, int32_t enemyPartyId, const MemberValues& values) {
+    BATTLE_SETUP_ST setup;
+    std::memset(&setup, 0, sizeof setup);
+    setup.fieldInfo.id = fieldId;
+    setup.enemyPartyInfo.id = enemyPartyId;
+    setup.partySize = 4;
+    for (int i = 0; i < 4; ++i) {
+        CHAR_INFO_ST& member = setup.charInfo[i];
+        member.id = i + 1;
+        std::snprintf(member.name, sizeof member.name, "M%d", i + 1);
+        member.hp = values.hp;
+        member.maxHp = values.maxHp;
+        member.atb = values.atb;
+        member.attack = values.attack;
+    }
+    return setup;
+}
+
+}  // namespace test_support
