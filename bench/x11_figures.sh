@@ -80,6 +80,8 @@ peak_kib() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 # The same to the nanosecond, summed over the process's threads.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%.0f\n", sum }'; }
+# One thread's, to the nanosecond: thread_ns PID TID.
+thread_ns() { awk '{ print $1 }' "/proc/$1/task/$2/schedstat"; }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'; }
 
@@ -117,19 +119,30 @@ echo "bare.startup_shown_ms $(field bare shown_ms)"
 # A fresh ten-enemy battle, then a second for both programs to settle.
 "$sender" --party 4 --count 1 >/dev/null || fail "the battle did not start"
 sleep 1
-declare -A thread_before
-for task in /proc/"$olv_pid"/task/*; do thread_before[${task##*/}]=$(cpu_ticks "$olv_pid/task/${task##*/}"); done
+declare -A thread_before thread_ns_before
+for task in /proc/"$olv_pid"/task/*; do
+    thread_before[${task##*/}]=$(cpu_ticks "$olv_pid/task/${task##*/}")
+    thread_ns_before[${task##*/}]=$(thread_ns "$olv_pid" "${task##*/}")
+done
 olv_before=$(cpu_ticks "$olv_pid") olv_ns_before=$(cpu_ns "$olv_pid")
 bare_before=$(cpu_ticks "$bare_pid") bare_ns_before=$(cpu_ns "$bare_pid")
 sleep "$seconds"
 olv_after=$(cpu_ticks "$olv_pid") olv_ns_after=$(cpu_ns "$olv_pid")
 bare_after=$(cpu_ticks "$bare_pid") bare_ns_after=$(cpu_ns "$bare_pid")
 # Per thread: the main thread (update, draw, present) apart from the sound mixer.
+other_ns=0
 for task in /proc/"$olv_pid"/task/*; do
     tid=${task##*/}
     name=$(tr -c 'A-Za-z0-9_\n' '_' <"$task/comm")
     echo "olvarin.thread_ticks.$name $(($(cpu_ticks "$olv_pid/task/$tid") - ${thread_before[$tid]:-0}))"
+    spent=$(($(thread_ns "$olv_pid" "$tid") - ${thread_ns_before[$tid]:-0}))
+    if [[ $tid == "$olv_pid" ]]; then
+        echo "olvarin.main_thread_ns $spent"
+    else
+        other_ns=$((other_ns + spent))
+    fi
 done
+echo "olvarin.other_threads_ns $other_ns"
 echo "olvarin.cpu_ticks $((olv_after - olv_before))"
 echo "bare.cpu_ticks $((bare_after - bare_before))"
 echo "olvarin.cpu_ns $((olv_ns_after - olv_ns_before))"

@@ -48,14 +48,18 @@ END {
     olv_tick_ms = v["olvarin.cpu_ticks"] * tick_ms / frames
     bare_tick_ms = v["bare.cpu_ticks"] * tick_ms / frames
     ratio = bare_ms > 0 ? olv_ms / bare_ms : 0
-    main_ms = v["olvarin.thread_ticks.olvarin"] * tick_ms / frames
+    main_ms = v["olvarin.main_thread_ns"] / 1e6 / frames
+    other_ms = v["olvarin.other_threads_ns"] / 1e6 / frames
+    main_ratio = bare_ms > 0 ? main_ms / bare_ms : 0
     handling_frames = v["message.handling_mean_us"] / frame_us
     olv_peak = v["olvarin.startup_peak_kib"] > v["olvarin.battle_peak_kib"] ? v["olvarin.startup_peak_kib"] : v["olvarin.battle_peak_kib"]
 
     printf "Frame cost: CPU time per frame over %d s, ten-enemy battle, both at once on one Xvfb\n", v["cpu.seconds"]
-    printf "  olvarin                 %7.3f ms  (clock ticks: %.3f ms; main thread %.3f ms)\n", olv_ms, olv_tick_ms, main_ms
+    printf "  olvarin                 %7.3f ms  (clock ticks: %.3f ms)\n", olv_ms, olv_tick_ms
+    printf "    main thread           %7.3f ms  (update, draw, present)\n", main_ms
+    printf "    other threads         %7.3f ms  (the sound mixer)\n", other_ms
     printf "  bare SDL2 presenter     %7.3f ms  (clock ticks: %.3f ms; %.2f frames/s)\n", bare_ms, bare_tick_ms, v["bare.fps"]
-    printf "  ratio                   %7.2f     target <= 1.2\n", ratio
+    printf "  ratio                   %7.2f     target <= 1.2 (main thread alone %.2f)\n", ratio, main_ratio
     printf "Battle logic per frame (update + draw, kit test mode, %d frames, %d enemies, scripted player)\n", v["logic.frames"], v["logic.enemies"]
     printf "  mean %.1f us, 99th percentile %.1f us, max %.1f us: %.2f%% of a 16.7 ms frame (target <= 2%%)\n", v["logic.frame_mean_us"], v["logic.frame_p99_us"], v["logic.frame_max_us"], v["logic.frame_share_pct"]
     printf "Battle start message (enemy party 4, %d rounds, send to answer)\n", v["message.count"]
@@ -70,6 +74,8 @@ END {
     printf "  olvarin %.1f MiB (target <= 64), tamvelde %.1f MiB, bare presenter %.1f MiB\n", mib(olv_peak), mib(v["tamvelde.peak_kib"]), mib(v["bare.peak_kib"])
     printf "\n"
     printf "frame_cost_ratio %.2f <=1.2\n", ratio
+    printf "frame_cost_ratio_main_thread %.2f none\n", main_ratio
+    printf "frame_cost_sound_thread_ms %.3f none\n", other_ms
     printf "logic_frame_share_pct %.2f <=2\n", v["logic.frame_share_pct"]
     printf "battle_start_frames %.2f <=0.5\n", handling_frames
     printf "olvarin_startup_ms %.0f <=250\n", v["olvarin.startup_shown_ms"]
