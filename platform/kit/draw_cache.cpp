@@ -1,7 +1,6 @@
 #include "platform/kit/draw_cache.h"
 
 #include <algorithm>
-#include <climits>
 
 namespace kit::detail {
 namespace {
@@ -104,9 +103,10 @@ void DrawCache::Reserve(size_t size, const Entry* keep) {
 
 const StretchedImage* DrawCache::Stretched(int handle, const Image& source, int width, int height) {
     if (width <= 0 || height <= 0 || source.width <= 0 || source.height <= 0) return nullptr;
+    if (int64_t{width} * height > int64_t{kMaxEntryBytes}) return nullptr;
     const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height) * sizeof(uint32_t) +
                         static_cast<size_t>(height) + kEntryOverhead;
-    if (int64_t{width} * height > int64_t{INT_MAX} || size > kMaxEntryBytes) return nullptr;
+    if (size > kMaxEntryBytes) return nullptr;
     Entry* entry = Use({handle, width, height}, source);
     if (entry == nullptr) return nullptr;
     if (!entry->built) {
@@ -139,10 +139,13 @@ const RowRuns* DrawCache::Runs(int handle, const Image& source) {
 }
 
 void DrawCache::Forget(int handle) {
-    auto it = entries_.lower_bound({handle, INT_MIN, INT_MIN});
-    while (it != entries_.end() && it->first.handle == handle) {
-        bytes_ -= it->second.bytes;
-        it = entries_.erase(it);
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->first.handle == handle) {
+            bytes_ -= it->second.bytes;
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
     }
 }
 

@@ -13,7 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/kit/image.h"
@@ -64,10 +64,14 @@ private:
         int handle;
         int width;  // -1 for the runs of the image
         int height;
-        bool operator<(const Key& other) const {
-            if (handle != other.handle) return handle < other.handle;
-            if (width != other.width) return width < other.width;
-            return height < other.height;
+        bool operator==(const Key& other) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& key) const {
+            uint64_t h = static_cast<uint32_t>(key.handle);
+            h = h * 0x9E3779B97F4A7C15u ^ static_cast<uint32_t>(key.width);
+            h = h * 0x9E3779B97F4A7C15u ^ static_cast<uint32_t>(key.height);
+            return static_cast<size_t>(h ^ (h >> 29));
         }
     };
     struct Entry {
@@ -87,7 +91,8 @@ private:
     void Reserve(size_t size, const Entry* keep);
     void Account(Entry& entry, size_t size);
 
-    std::map<Key, Entry> entries_;
+    // Found once per draw: hashed, not ordered.
+    std::unordered_map<Key, Entry, KeyHash> entries_;
     size_t bytes_ = 0;
     uint64_t clock_ = 0;
 };

@@ -70,7 +70,8 @@ bool TryOpen(const char* driver) {
     m.subsystemStarted = true;
     const char* opened = SDL_GetCurrentAudioDriver();
     const bool silent = opened != nullptr && std::strcmp(opened, "dummy") == 0;
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, silent ? kSilentChunk : kDeviceChunk) != 0) {
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, silent ? kSilentChunk : kDeviceChunk) !=
+        0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         m.subsystemStarted = false;
         return false;
