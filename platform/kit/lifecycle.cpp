@@ -148,11 +148,11 @@ int Init() {
 
     if (!kit.test.enabled) {
         std::string error;
-        detail::WindowSpec spec{kit.settings.titleUtf8,   kit.settings.screenWidth, kit.settings.screenHeight,
-                                kit.settings.scaleX,      kit.settings.scaleY,      kit.settings.refreshRate,
-                                kit.settings.mouseVisible};
+        detail::WindowParams params{
+            kit.settings.titleUtf8, kit.settings.screenWidth, kit.settings.screenHeight, kit.settings.scaleX,
+            kit.settings.scaleY,    kit.settings.refreshRate, kit.settings.mouseVisible};
         kit.channelMayBeReady = true;
-        kit.window = detail::Window::Open(spec, error);
+        kit.window = detail::Window::Open(params, error);
         if (!kit.window) {
             std::fprintf(stderr, "kit: %s\n", error.c_str());
             return -1;

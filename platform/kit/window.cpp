@@ -61,7 +61,7 @@ void Scale(const Image& screen, uint8_t* out, int pitch, int outW, int outH) {
 
 }  // namespace
 
-std::unique_ptr<Window> Window::Open(const WindowSpec& spec, std::string& error) {
+std::unique_ptr<Window> Window::Open(const WindowParams& params, std::string& error) {
     // The plain window surface: SDL would otherwise route it through (software)
     // OpenGL on a virtual X server at many times the CPU cost.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -80,17 +80,17 @@ std::unique_ptr<Window> Window::Open(const WindowSpec& spec, std::string& error)
         return nullptr;
     }
     std::unique_ptr<Window> window(new Window());
-    const int width = std::max(1, static_cast<int>(std::lround(spec.screenWidth * spec.scaleX)));
-    const int height = std::max(1, static_cast<int>(std::lround(spec.screenHeight * spec.scaleY)));
-    window->window_ = SDL_CreateWindow(spec.titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                       width, height, SDL_WINDOW_SHOWN);
+    const int width = std::max(1, static_cast<int>(std::lround(params.screenWidth * params.scaleX)));
+    const int height = std::max(1, static_cast<int>(std::lround(params.screenHeight * params.scaleY)));
+    window->window_ = SDL_CreateWindow(params.titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED,
+                                       SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
     if (window->window_ == nullptr) {
         error = std::string("opening the window: ") + SDL_GetError();
         return nullptr;  // the destructor stops SDL video again
     }
-    SDL_ShowCursor(spec.mouseVisible ? SDL_ENABLE : SDL_DISABLE);
+    SDL_ShowCursor(params.mouseVisible ? SDL_ENABLE : SDL_DISABLE);
     window->pacer_ = std::make_unique<FramePacer>(SDL_GetPerformanceFrequency(),
-                                                  spec.refreshRate > 0 ? spec.refreshRate : 60);
+                                                  params.refreshRate > 0 ? params.refreshRate : 60);
     return window;
 }
 

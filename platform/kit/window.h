@@ -14,7 +14,7 @@ struct SDL_Surface;
 
 namespace kit::detail {
 
-struct WindowSpec {
+struct WindowParams {
     std::string titleUtf8;
     int screenWidth;
     int screenHeight;
@@ -27,7 +27,7 @@ struct WindowSpec {
 class Window {
 public:
     // Starts SDL's video and opens the window; null and error set on failure.
-    static std::unique_ptr<Window> Open(const WindowSpec& spec, std::string& error);
+    static std::unique_ptr<Window> Open(const WindowParams& params, std::string& error);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
