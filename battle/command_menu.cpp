@@ -7,20 +7,13 @@
 #include "battle/display_manager.h"
 #include "battle/enemy.h"
 #include "battle/item_window.h"
+#include "battle/key_codes.h"
 #include "battle/manipulator.h"
 #include "battle/menu_window.h"
 #include "battle/program.h"
 #include "platform/kit/kit.h"
 
 namespace {
-
-constexpr int kKeyS = 0x1F;
-constexpr int kKeyZ = 0x2C;
-constexpr int kKeyX = 0x2D;
-constexpr int kKeyUp = 0xC8;
-constexpr int kKeyLeft = 0xCB;
-constexpr int kKeyRight = 0xCD;
-constexpr int kKeyDown = 0xD0;
 
 constexpr int32_t kEnemySlots = 10;
 constexpr int64_t kReach = 320;  // an enemy this far away or more is out of reach

@@ -3,14 +3,11 @@
 #include <cstring>
 
 #include "battle/cp932_cut.h"
+#include "battle/key_codes.h"
 #include "battle/program.h"
 #include "platform/kit/kit.h"
 
 namespace {
-
-constexpr int32_t kKeyZ = 0x2C;
-constexpr int32_t kKeyUp = 0xC8;
-constexpr int32_t kKeyDown = 0xD0;
 
 constexpr int32_t kRows = 8;
 
