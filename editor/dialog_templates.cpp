@@ -7,14 +7,17 @@ using dlg::kNoId;
 
 namespace {
 
-// The installed Japanese UI face stands in for the system fonts the layout
-// was made for. Its letters are wider, so it is set a pixel smaller than
-// those (11 pixels on the main dialog, 10 on the page): at 11 pixels the
-// page's dialog units would push its right column out of the tab pane, and at
-// 12 the main dialog's labels would run into the boxes beside them.
-constexpr const char* kDialogFace = "IPAGothic";
+// The installed Japanese faces stand in for the system fonts the layout was
+// made for. The main dialog has the fixed-pitch face at 11 pixels: at 12 its
+// labels would run into the boxes beside them. The page has the proportional
+// face at 9 pixels: its dialog units then still keep the right column inside
+// the tab pane (a 5-pixel average width, as the fixed-pitch face at 10), while
+// its narrower kana let each status box hold its indicator and its text
+// ("カエル", "ゾンビ") within the template's 29 units.
+constexpr const char* kMainFace = "IPAGothic";
 constexpr int kMainFontPixels = 11;
-constexpr int kPageFontPixels = 10;
+constexpr const char* kPageFace = "IPAPGothic";
+constexpr int kPageFontPixels = 9;
 
 constexpr uint32_t kLabel = dlg::kGroup | dlg::kAlignCenter;
 constexpr uint32_t kLeftLabel = dlg::kGroup | dlg::kAlignLeft;
@@ -49,7 +52,7 @@ const dlg::DialogTemplate& MainDialogTemplate() {
         "Tamvelde",
         319,
         221,
-        kDialogFace,
+        kMainFace,
         kMainFontPixels,
         true,
         {
@@ -88,7 +91,7 @@ const dlg::DialogTemplate& TabCharTemplate() {
         "",
         365,
         118,
-        kDialogFace,
+        kPageFace,
         kPageFontPixels,
         false,
         {

@@ -59,18 +59,18 @@ std::string EntryBytes(const QComboBox* box, int index) {
     return box->itemData(index, kEntryBytesRole).toByteArray().toStdString();
 }
 
-// A label or check box whose text is wider than its rectangle grows to the
-// text around its alignment, so that no text is cut where the stand-in font
-// is wider than the one the layout was made for.
+// A label whose text is wider than its rectangle grows to the text around its
+// alignment, so that no text is cut where the stand-in font is wider than the
+// one the layout was made for. Check boxes keep their rectangles: a wider one
+// would run into its neighbours, which sit close in their rows.
 void WidenToText(QWidget* widget, const ControlTemplate& control) {
-    const bool label = control.kind == ControlKind::Static && !(control.style & kSunken);
-    if (!label && control.kind != ControlKind::CheckBox) return;
+    if (control.kind != ControlKind::Static || (control.style & kSunken)) return;
     const int needed = widget->sizeHint().width();
     const int extra = needed - widget->width();
     if (extra <= 0) return;
     int x = widget->x();
-    if (label && (control.style & kAlignCenter)) x -= extra / 2;
-    if (label && (control.style & kAlignRight)) x -= extra;
+    if (control.style & kAlignCenter) x -= extra / 2;
+    if (control.style & kAlignRight) x -= extra;
     widget->setGeometry(x, widget->y(), needed, widget->height());
 }
 
@@ -117,9 +117,11 @@ void Dialog::Impl::BuildWindow(QWidget* parent) {
                             ToPixelsY(control.cy));
         WidenToText(widget, control);
         if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-            // The template's height includes the dropped list.
-            const int closed = combo->sizeHint().height();
+            // The template's height includes the dropped list. Closed, the box
+            // is as high as a framed line of its font, as the layouts expect:
+            // the style's own height would reach into the row below.
             const int itemHeight = QFontMetrics(font).height() + 2;
+            const int closed = std::min(combo->sizeHint().height(), itemHeight + 6);
             combo->setMaxVisibleItems(std::max(1, (ToPixelsY(control.cy) - closed) / itemHeight));
             combo->setFixedHeight(closed);
         }
@@ -168,6 +170,7 @@ QWidget* Dialog::Impl::CreateControl(const ControlTemplate& control) {
         }
         case ControlKind::CheckBox: {
             auto* check = new QCheckBox(text, parent);
+            check->setStyle(detail::CheckBoxStyle::Instance());
             check->setFocusPolicy((style & kTabStop) ? Qt::StrongFocus : Qt::ClickFocus);
             // A box shown indeterminate becomes two-state again at the user's first click.
             QObject::connect(check, &QCheckBox::clicked, check, [check] { check->setTristate(false); });

@@ -1,9 +1,13 @@
 #include "platform/dlg/widgets.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QCheckBox>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyleOptionTabWidgetFrame>
 
@@ -28,6 +32,26 @@ bool AllDigits(const QString& text) {
 }
 
 }  // namespace
+
+QStyle* CheckBoxStyle::Instance() {
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new CheckBoxStyle();
+        style->setParent(QCoreApplication::instance());
+    }
+    return style;
+}
+
+int CheckBoxStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {
+    const auto* check = qobject_cast<const QCheckBox*>(widget);
+    const bool sized =
+        metric == PM_IndicatorWidth || metric == PM_IndicatorHeight || metric == PM_CheckBoxLabelSpacing;
+    if (check == nullptr || !sized) return QProxyStyle::pixelMetric(metric, option, widget);
+    // Never larger than the base style draws it.
+    const int side =
+        std::clamp(check->height() - 2, 1, QProxyStyle::pixelMetric(PM_IndicatorHeight, option, widget));
+    return metric == PM_CheckBoxLabelSpacing ? std::max(2, side / 4) : side;
+}
 
 void TopLevelWindow::reject() {
     done(kEndCancel);

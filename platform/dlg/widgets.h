@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QObject>
+#include <QProxyStyle>
 #include <QTabBar>
 #include <QValidator>
 #include <QWidget>
@@ -48,6 +49,18 @@ protected:
 
 private:
     QTabBar* bar_;
+};
+
+// The style of every check box of the layer: the indicator is sized to the
+// control's height (a pixel free above and below), so that a box as low as
+// its text is drawn whole. Shared; owned by the toolkit's application object.
+class CheckBoxStyle : public QProxyStyle {
+public:
+    static QStyle* Instance();
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override;
+
+private:
+    CheckBoxStyle() = default;
 };
 
 // Refuses typed characters other than digits (keys and input-method

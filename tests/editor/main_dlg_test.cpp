@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include <QApplication>
 #include <QDialog>
+#include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include "editor/dialog_templates.h"
@@ -30,6 +35,47 @@ const int kIndicators[] = {IDC_ENEMY_TABLE_STATUS, IDC_ENEMY_PARTY_TABLE_STATUS,
 
 QString LabelText(QWidget* w) {
     return qobject_cast<QLabel*>(w)->text();
+}
+
+// Where a check box paints, in its own coordinates: the indicator and the text
+// as its style lays them out.
+struct CheckBoxParts {
+    QRect indicator;
+    QRect text;
+};
+
+CheckBoxParts PartsOf(const QCheckBox* check) {
+    QStyleOptionButton option;
+    option.initFrom(check);
+    option.text = check->text();
+    const QStyle* style = check->style();
+    const QRect contents = style->subElementRect(QStyle::SE_CheckBoxContents, &option, check);
+    return {style->subElementRect(QStyle::SE_CheckBoxIndicator, &option, check),
+            style->itemTextRect(check->fontMetrics(), contents, Qt::AlignLeft | Qt::AlignVCenter, true,
+                                check->text())};
+}
+
+// What a control paints, in its dialog's coordinates; group boxes paint their
+// frame along their rectangle.
+QRect PaintedArea(const QWidget* w) {
+    if (const auto* check = qobject_cast<const QCheckBox*>(w)) {
+        const CheckBoxParts parts = PartsOf(check);
+        return parts.indicator.united(parts.text).translated(w->pos());
+    }
+    if (const auto* label = qobject_cast<const QLabel*>(w); label && label->frameShape() == QFrame::NoFrame) {
+        return label->style()
+            ->itemTextRect(label->fontMetrics(), label->contentsRect(), label->alignment(), true,
+                           label->text())
+            .translated(w->pos());
+    }
+    return w->geometry();
+}
+
+QString Describe(const QWidget* w) {
+    QString text;
+    if (const auto* label = qobject_cast<const QLabel*>(w)) text = label->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w)) text = button->text();
+    return QString("%1 \"%2\" at %3,%4").arg(w->metaObject()->className(), text).arg(w->x()).arg(w->y());
 }
 
 TEST_F(MainDlgTest, OpensWithoutTablesFolderInItsStartState) {
@@ -104,9 +150,70 @@ TEST_F(MainDlgTest, NoLabelOrCheckBoxCutsItsText) {
     Open();
     for (QWidget* dialog : {Window(), Page(IDC_CHAR_ID)->parentWidget()}) {
         for (QWidget* w : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (!qobject_cast<QLabel*>(w) && !qobject_cast<QCheckBox*>(w)) continue;
-            EXPECT_GE(w->width(), w->sizeHint().width())
-                << w->metaObject()->className() << " at " << w->x() << "," << w->y();
+            if (qobject_cast<QLabel*>(w)) {
+                EXPECT_GE(w->width(), w->sizeHint().width()) << Describe(w).toStdString();
+            } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
+                // Its rectangle is kept: the text as laid out must fit in it.
+                EXPECT_TRUE(check->rect().contains(PartsOf(check).text)) << Describe(w).toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(MainDlgTest, StatusBoxesKeepTheirRectanglesAndDrawWholeInsideThem) {
+    Open();
+    const dlg::DialogTemplate& page = TabCharTemplate();
+    int boxes = 0;
+    for (const dlg::ControlTemplate& c : page.controls) {
+        if (c.kind != dlg::ControlKind::CheckBox) continue;
+        ++boxes;
+        QCheckBox* check = PageCheck(c.id);
+        SCOPED_TRACE(Describe(check).toStdString());
+        const dlg::Rect r = dlg_->m_wndTabChar.ToPixels({c.x, c.y, c.cx, c.cy});
+        EXPECT_EQ(check->geometry(), QRect(r.x, r.y, r.width, r.height)) << "not stretched";
+
+        const CheckBoxParts parts = PartsOf(check);
+        EXPECT_TRUE(check->rect().contains(parts.indicator)) << "indicator cut";
+        EXPECT_FALSE(parts.indicator.intersects(parts.text));
+
+        // Drawn, the indicator's ink stays clear of the control's top and
+        // bottom rows, where the toolkit would cut it.
+        check->setChecked(true);
+        const QImage image = check->grab().toImage();
+        const QRgb background = check->palette().color(QPalette::Window).rgb();
+        int firstInk = -1, lastInk = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = parts.indicator.left(); x <= parts.indicator.right(); ++x) {
+                if ((image.pixel(x, y) & 0xFFFFFFu) == (background & 0xFFFFFFu)) continue;
+                if (firstInk < 0) firstInk = y;
+                lastInk = y;
+            }
+        }
+        EXPECT_GT(firstInk, 0) << "ink from row " << firstInk;
+        EXPECT_LT(lastInk, image.height() - 1) << "ink to row " << lastInk << " of " << image.height();
+    }
+    EXPECT_EQ(boxes, 8);
+}
+
+TEST_F(MainDlgTest, NoTwoPageControlsPaintOverEachOther) {
+    Open();
+    std::vector<QWidget*> groups, others;
+    for (QWidget* w : Page(IDC_CHAR_ID)->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        (qobject_cast<QGroupBox*>(w) ? groups : others).push_back(w);
+    }
+    ASSERT_EQ(groups.size(), 5u);
+    for (size_t i = 0; i < others.size(); ++i) {
+        const QRect painted = PaintedArea(others[i]);
+        for (size_t j = i + 1; j < others.size(); ++j) {
+            EXPECT_FALSE(painted.intersects(PaintedArea(others[j])))
+                << Describe(others[i]).toStdString() << " meets " << Describe(others[j]).toStdString();
+        }
+        // Inside a group, clear of its frame, or outside it altogether.
+        for (QWidget* group : groups) {
+            const QRect frame = group->geometry();
+            EXPECT_TRUE(frame.adjusted(2, 2, -2, -2).contains(painted) || !frame.intersects(painted))
+                << Describe(others[i]).toStdString() << " meets the frame of the group at " << group->x()
+                << "," << group->y();
         }
     }
 }
