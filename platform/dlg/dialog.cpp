@@ -178,7 +178,9 @@ QWidget* Dialog::Impl::CreateControl(const ControlTemplate& control) {
         }
         case ControlKind::PushButton: {
             auto* button = new QPushButton(text, parent);
-            button->setAutoDefault(true);
+            // No button is the default: Enter on a focused one presses it (see
+            // TopLevelWindow), and on any other control ends the dialog.
+            button->setAutoDefault(false);
             button->setFocusPolicy((style & kTabStop) ? Qt::StrongFocus : Qt::ClickFocus);
             const int id = control.id;
             QObject::connect(button, &QPushButton::clicked, button, [this, id] {

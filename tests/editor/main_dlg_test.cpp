@@ -271,4 +271,27 @@ TEST_F(MainDlgTest, EnterOnFocusedPushButtonPressesItAndDialogGoesOn) {
     EXPECT_EQ(LabelText(Main(IDC_ENEMY_TABLE_STATUS)), "Exist");
 }
 
+TEST_F(MainDlgTest, NoPushButtonBecomesTheDefaultWhereverTheFocusGoes) {
+    Open();
+    const auto buttons = Window()->findChildren<QPushButton*>();
+    ASSERT_EQ(buttons.size(), 4);
+    auto expectNoDefault = [&](const char* after) {
+        for (QPushButton* button : buttons) {
+            EXPECT_FALSE(button->isDefault()) << Describe(button).toStdString() << " after " << after;
+            EXPECT_FALSE(button->autoDefault()) << Describe(button).toStdString() << " after " << after;
+        }
+    };
+    expectNoDefault("opening");
+    // Round the dialog's tab stops and back, as the keyboard moves the focus.
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), i < 6 ? Qt::Key_Tab : Qt::Key_Backtab);
+        expectNoDefault(i < 6 ? "Tab" : "Shift+Tab");
+    }
+    for (QPushButton* button : buttons) {
+        button->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(button->hasFocus());
+        expectNoDefault("a click");
+    }
+}
+
 }  // namespace
