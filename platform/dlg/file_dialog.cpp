@@ -21,7 +21,8 @@ std::string WithDefaultExtension(std::string path, const std::string& extension)
     return path;
 }
 
-// The toolkit lists a filter as "text (patterns)"; "*.*" means every name.
+// The toolkit takes a filter as "text (patterns)", and shows the text alone
+// when asked to hide the details; "*.*" means every name.
 QString ToolkitFilter(const FileFilter& filter) {
     const QString pattern =
         filter.pattern == "*.*" ? QStringLiteral("*") : detail::DecodeCp932(filter.pattern);
@@ -33,6 +34,7 @@ std::optional<std::string> RunToolkitDialog(const Dialog* owner, const FileDialo
     QFileDialog dialog(parent ? parent->window() : nullptr);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setOption(QFileDialog::ReadOnly, false);
     if (request.kind == FileDialogKind::Save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);

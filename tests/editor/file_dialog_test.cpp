@@ -2,11 +2,19 @@
 // files under names the file system holds in UTF-8.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QListView>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
 #include "editor_fixture.h"
@@ -95,6 +103,46 @@ TEST_F(FileDialogTest, RealOpenDialogStartsInTheCurrentFolderAndLeavesItAlone) {
     EXPECT_EQ(directory.toStdString(), dir_.string());
     EXPECT_EQ(chosen, (dir_ / "party.csv").string());
     EXPECT_EQ(std::filesystem::current_path(), dir_);
+}
+
+// The names the real dialog lists in its folder, sorted.
+std::vector<std::string> ListedNames(QFileDialog* dialog) {
+    auto* view = dialog->findChild<QListView*>("listView");
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    std::vector<std::string> names;
+    for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+        names.push_back(model->index(row, 0, view->rootIndex()).data().toString().toStdString());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(FileDialogTest, RealDialogShowsEachFilterTextOnceAndFiltersByItsPattern) {
+    for (const char* name : {"party.csv", "notes.txt", "noextension"}) std::ofstream(dir_ / name) << "x";
+    std::vector<std::string> shown, csvNames, allNames;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        ASSERT_TRUE(types && model && dialog->findChild<QListView*>("listView"));
+        for (int i = 0; i < types->count(); ++i) shown.push_back(types->itemText(i).toStdString());
+        // The folder is read on another thread; a changed filter is applied
+        // in a later step of the event loop.
+        if (ListedNames(dialog).empty()) QSignalSpy(model, &QFileSystemModel::directoryLoaded).wait(10000);
+        csvNames = ListedNames(dialog);
+        QSignalSpy relisted(model, &QAbstractItemModel::layoutChanged);
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Down);  // the user picks the second entry
+        if (relisted.isEmpty()) relisted.wait(10000);
+        allNames = ListedNames(dialog);
+        dialog->reject();
+    });
+    dlg::RunFileDialog(nullptr, Request(dlg::FileDialogKind::Open));
+    EXPECT_EQ(shown, (std::vector<std::string>{"CSVﾌｧｲﾙ(*.csv)", "すべてのファイル(*.*)"}));
+    EXPECT_EQ(csvNames, std::vector<std::string>{"party.csv"});
+    EXPECT_EQ(allNames, (std::vector<std::string>{"noextension", "notes.txt", "party.csv"}))
+        << "every name, with a dot or without";
 }
 
 TEST_F(FileDialogTest, RealSaveDialogCancelledAnswersNothing) {
