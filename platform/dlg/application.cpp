@@ -1,6 +1,9 @@
 #include "platform/dlg/application.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 namespace dlg {
 namespace {
@@ -23,6 +26,12 @@ Application* Application::Instance() {
 
 int Application::Run(int& argc, char** argv) {
     QApplication app(argc, argv);
+    // The toolkit's own texts (file dialogs, standard buttons) in the user's
+    // language; without a translation for it they stay English.
+    QTranslator toolkitTexts;
+    if (toolkitTexts.load(QLocale(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        app.installTranslator(&toolkitTexts);
+    }
     InitInstance();
     return 0;
 }
