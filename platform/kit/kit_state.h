@@ -31,6 +31,7 @@ struct Settings {
     int screenHeight = 240;
     int refreshRate = 60;
     bool mouseVisible = true;
+    bool closeBoxOnly = false;
 };
 
 struct QueuedMessage {

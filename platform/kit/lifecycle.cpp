@@ -115,11 +115,14 @@ void SetScreenMode(int width, int height, int bitsPerPixel, int rate) {
     if (rate > 0 && rate <= 1000) Kit().settings.refreshRate = rate;
 }
 
-// The window is always a fixed-size window with caption and close box that
-// keeps running while inactive; these choices need no switch.
+// The window is always a fixed-size window that keeps running while
+// inactive; these choices need no switch.
 void SetWindowed(bool) {}
-void SetCloseBoxOnly(bool) {}
 void SetRunWhenInactive(bool) {}
+
+void SetCloseBoxOnly(bool closeBoxOnly) {
+    Kit().settings.closeBoxOnly = closeBoxOnly;
+}
 
 void SetMouseVisible(bool visible) {
     Kit().settings.mouseVisible = visible;
@@ -151,6 +154,7 @@ int Init() {
         detail::WindowParams params{
             kit.settings.titleUtf8, kit.settings.screenWidth, kit.settings.screenHeight, kit.settings.scaleX,
             kit.settings.scaleY,    kit.settings.refreshRate, kit.settings.mouseVisible};
+        params.closeBoxOnly = kit.settings.closeBoxOnly;
         kit.channelMayBeReady = true;
         kit.window = detail::Window::Open(params, error);
         if (!kit.window) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/kit/keymap.h"
+#include "platform/kit/window_frame.h"
 
 namespace kit::detail {
 namespace {
@@ -82,12 +83,15 @@ std::unique_ptr<Window> Window::Open(const WindowParams& params, std::string& er
     std::unique_ptr<Window> window(new Window());
     const int width = std::max(1, static_cast<int>(std::lround(params.screenWidth * params.scaleX)));
     const int height = std::max(1, static_cast<int>(std::lround(params.screenHeight * params.scaleY)));
+    // Hidden until the frame has been asked for; the size is fixed.
     window->window_ = SDL_CreateWindow(params.titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED,
-                                       SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
+                                       SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_HIDDEN);
     if (window->window_ == nullptr) {
         error = std::string("opening the window: ") + SDL_GetError();
         return nullptr;  // the destructor stops SDL video again
     }
+    if (params.closeBoxOnly) AskForCloseBoxOnlyFrame(window->window_);
+    SDL_ShowWindow(window->window_);
     SDL_ShowCursor(params.mouseVisible ? SDL_ENABLE : SDL_DISABLE);
     window->pacer_ = std::make_unique<FramePacer>(SDL_GetPerformanceFrequency(),
                                                   params.refreshRate > 0 ? params.refreshRate : 60);

@@ -22,6 +22,7 @@ struct WindowParams {
     double scaleY;
     int refreshRate;
     bool mouseVisible;
+    bool closeBoxOnly = false;  // caption, system menu and close box; no minimise or maximise box
 };
 
 class Window {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real olvarin under Xvfb in a folder holding a copy of res/: the start
-# screen, a key that starts the default battle, the field drawn doubled in the
-# window, and the close box ending the program with status 0.
+# screen in a fixed window with caption and close box only, a key that starts
+# the default battle, the field drawn doubled in the window, and the close box
+# ending the program with status 0.
 # Usage: battle_core_e2e.sh OLVARIN RES_DIR X11_PROBE
 set -u
 program=$(realpath "$1")
@@ -12,6 +13,7 @@ e2e_begin battle-core-e2e
 e2e_private_channel
 e2e_start_olvarin "$program" "$res" 60
 [[ $("$probe" size "$id") == "640 480" ]] || fail "client area is not 640 x 480"
+e2e_close_box_only_frame "$id" 640 480
 
 # Distinct colours in a region: 1 for the start screen's black, more for a picture.
 colours() { convert "$1" -crop "$2" +repage -format '%k' info:; }

@@ -98,6 +98,19 @@ e2e_close_olvarin() {
     [[ $status -eq 0 ]] || fail "exit status $status after the close box"
 }
 
+# e2e_close_box_only_frame ID WIDTH HEIGHT: window ID must ask the window
+# manager for caption, system menu and close box only, at a fixed size. The
+# Motif hints: flags functions|decorations (0x3), functions move|close (0x24),
+# decorations border|title|menu (0x1a).
+e2e_close_box_only_frame() {
+    local hints size
+    hints=$(xprop -id "$1" _MOTIF_WM_HINTS)
+    [[ "${hints#*= }" == "0x3, 0x24, 0x1a, 0x0, 0x0" ]] || fail "frame hints: $hints"
+    size=$(xprop -id "$1" WM_NORMAL_HINTS)
+    grep -q "minimum size: $2 by $3" <<<"$size" && grep -q "maximum size: $2 by $3" <<<"$size" ||
+        fail "the size is not fixed at $2 x $3: $size"
+}
+
 # e2e_press KEY HOLD PAUSE: KEY held for HOLD seconds, then PAUSE seconds.
 e2e_press() {
     xdotool keydown "$1"

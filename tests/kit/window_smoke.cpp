@@ -1,5 +1,6 @@
 // The kit with a real window, for the window test:
-//   kit_window_smoke TITLE        opens the window, shows a known picture for
+//   kit_window_smoke TITLE        opens the window (caption and close box
+//                                 only), shows a known picture for
 //                                 60 frames and reports how long they took,
 //                                 then runs until the window is closed
 //   kit_window_smoke --send TITLE sends one copy-data message to that window
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
     kit::SetWindowScale(2.0, -1.0);
     kit::SetScreenMode(320, 240, 32, 60);
     kit::SetMouseVisible(false);
+    kit::SetCloseBoxOnly(true);
     if (kit::Init() != 0) return 3;
     kit::SetWindowHook(PrintMessage);
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The real window under Xvfb: size, the doubled picture, 60 frames in about a
-# second, a copy-data message through the channel, the close box, and no
-# window at all without a display.
+# The real window under Xvfb: size, the frame asked of the window manager,
+# the doubled picture, 60 frames in about a second, a copy-data message
+# through the channel, the close box, and no window at all without a display.
 # Usage: window_smoke.sh KIT_WINDOW_SMOKE X11_PROBE
 set -u
 smoke=$1
@@ -32,6 +32,7 @@ id=$(e2e_find_window "^${title}\$")
 
 size=$("$probe" size "$id")
 [[ "$size" == "640 480" ]] || fail "client area is $size, expected 640 480"
+e2e_close_box_only_frame "$id" 640 480
 
 check_pixel() {
     local got
