@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -84,6 +85,55 @@ TEST_F(ChannelPeersTest, SilentPeerIsDroppedAndOthersAreServed) {
     char byte = 0;
     EXPECT_EQ(::recv(silent, &byte, 1, 0), 0) << "the silent peer got an answer";
     ::close(silent);
+    ExpectStillServingThenClose();
+}
+
+// The fault: the program waited up to 200 ms in its message step for every
+// accepted peer that had not sent its message, so a peer that connects, says
+// nothing and reconnects made a battle start wait behind it for a fifth of a
+// second or more, and every frame with it.
+TEST_F(ChannelPeersTest, SilentPeerStall_BattleStartIsAnsweredWithinAFewFrames) {
+    std::atomic<bool> stop{false};
+    std::atomic<int> dropped{0};
+    // Three silent connections, each made again as soon as it is hung up on.
+    std::thread silent([&] {
+        std::vector<int> fds;
+        for (int i = 0; i < 3; ++i) fds.push_back(ConnectTo(socket_));
+        while (!stop) {
+            std::vector<pollfd> watched;
+            for (int fd : fds) watched.push_back({fd, POLLIN, 0});
+            if (::poll(watched.data(), watched.size(), 20) <= 0) continue;
+            for (size_t i = 0; i < fds.size(); ++i) {
+                if (watched[i].revents == 0) continue;
+                ::close(fds[i]);
+                fds[i] = ConnectTo(socket_);
+                ++dropped;
+            }
+        }
+        for (int fd : fds) ::close(fd);
+    });
+    std::this_thread::sleep_for(300ms);
+
+    // Several starts, so one slow frame on a busy machine does not decide.
+    constexpr int kStarts = 5;
+    std::vector<std::chrono::milliseconds> waits;
+    int answered = 0;
+    for (int i = 0; i < kStarts; ++i) {
+        const BATTLE_SETUP_ST setup = BattleRecord(1 + i % 2, 1 + i % 7);
+        const auto before = Clock::now();
+        if (SendRaw(socket_, BattleStartBytes(&setup), 5s) == 0) ++answered;
+        waits.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - before));
+        std::this_thread::sleep_for(50ms);
+    }
+    stop = true;
+    silent.join();
+
+    EXPECT_EQ(answered, kStarts);
+    std::sort(waits.begin(), waits.end());
+    // A frame lasts 16.7 ms; the silent peers used to add 200 ms each.
+    EXPECT_LE(waits[kStarts / 2].count(), 100)
+        << "median ms from send to answer; slowest " << waits.back().count() << " ms";
+    EXPECT_GE(dropped.load(), 3) << "silent peers hung up on";
     ExpectStillServingThenClose();
 }
 
