@@ -208,6 +208,8 @@ int ProcessMessages() {
     } else if (kit.channelMayBeReady) {
         kit.channelMayBeReady = false;
         PollChannel();
+        // Peers still sending are read again next frame, whatever the wait sees.
+        if (kit.receiver && kit.receiver->PendingPeers() > 0) kit.channelMayBeReady = true;
     }
     return !kit.initialized || kit.closed ? -1 : 0;
 }

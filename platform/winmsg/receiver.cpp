@@ -2,12 +2,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/winmsg/channel.h"
+#include "platform/winmsg/pending_peer.h"
 #include "platform/winmsg/unique_fd.h"
 #include "platform/winmsg/winmsg.h"
 #include "platform/winmsg/wire.h"
@@ -17,6 +20,9 @@ namespace winmsg {
 using detail::UniqueFd;
 
 namespace {
+
+using detail::PendingPeer;
+using Clock = PendingPeer::Clock;
 
 constexpr auto kMessageGrace = std::chrono::milliseconds(200);
 constexpr int kBacklog = 16;
@@ -34,32 +40,11 @@ bool PeerIsSameUser(int fd) {
     return cred.uid == ::geteuid();
 }
 
-// Reads one message from a freshly accepted peer, runs the handler on it and
-// answers. Any fault closes the peer unanswered, which its sender reads as 0.
-void ServePeer(int fd, const std::function<int64_t(const Message&)>& handler) {
-    if (!PeerIsSameUser(fd)) return;
-    const auto deadline = std::chrono::steady_clock::now() + kMessageGrace;
-
-    unsigned char headerBytes[detail::kHeaderSize];
-    if (!detail::ReadExactly(fd, headerBytes, sizeof headerBytes, deadline)) return;
-    detail::Header header;
-    if (!detail::DecodeHeader(headerBytes, header)) return;
-
-    const bool nullData = (header.flags & detail::kFlagNullData) != 0;
-    unsigned char empty = 0;
-    std::vector<unsigned char> payload;
-    if (!nullData) {
-        if (header.size > kMaxPayload) return;
-        payload.resize(header.size);
-        if (!detail::ReadExactly(fd, payload.data(), payload.size(), deadline)) return;
-    }
-
-    const Message message{header.message, header.wParam, header.dwData, header.size,
-                          nullData ? nullptr : (payload.empty() ? &empty : payload.data())};
-    const auto answer = detail::EncodeAnswer(handler(message));
-    // Eight bytes always fit a fresh socket's buffer; a sender that has gone
-    // simply misses its answer.
-    (void)::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+// Hands a whole message to the handler and answers. A sender that has gone
+// simply misses its answer; eight bytes always fit a fresh socket's buffer.
+void Serve(const PendingPeer& peer, const std::function<int64_t(const Message&)>& handler) {
+    const auto answer = detail::EncodeAnswer(handler(peer.AsMessage()));
+    (void)::send(peer.Fd(), answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
 }  // namespace
@@ -71,10 +56,42 @@ struct Receiver::Impl {
     pid_t owner = 0;
     dev_t device = 0;
     ino_t inode = 0;
+    // Accepted peers whose message is not whole yet, oldest first.
+    std::vector<PendingPeer> pending;
+    uint64_t nextSerial = 0;
 
     bool Register(const std::string& titleUtf8);
     bool Bind(const sockaddr_un& address);
+    void AcceptWaiting();
+    void Close();
 };
+
+void Receiver::Impl::AcceptWaiting() {
+    for (int accepted = 0; accepted < kMaxPeersPerPoll;) {
+        UniqueFd peer(::accept4(listener.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+        if (!peer) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            return;  // nobody waiting, or out of descriptors until the next call
+        }
+        ++accepted;
+        if (!PeerIsSameUser(peer.Get())) continue;  // closed unread
+        // Full: the oldest gives way, so silent peers cannot keep newcomers out.
+        if (pending.size() >= static_cast<size_t>(kMaxPendingPeers)) pending.erase(pending.begin());
+        pending.emplace_back(nextSerial++, std::move(peer), Clock::now() + kMessageGrace);
+    }
+}
+
+void Receiver::Impl::Close() {
+    pending.clear();
+    if (!listener) return;
+    // Remove the name only when it is still ours: not in a forked child, and
+    // not after someone else has taken the path over.
+    struct stat st {};
+    if (::getpid() == owner && ::lstat(path.c_str(), &st) == 0 && st.st_dev == device && st.st_ino == inode) {
+        ::unlink(path.c_str());
+    }
+    listener.Reset();
+}
 
 bool Receiver::Impl::Bind(const sockaddr_un& address) {
     const auto* raw = reinterpret_cast<const sockaddr*>(&address);
@@ -132,19 +149,13 @@ bool Receiver::Impl::Register(const std::string& titleUtf8) {
     return true;
 }
 
-Receiver::Receiver(const std::string& titleUtf8) : impl_(std::make_unique<Impl>()) {
+Receiver::Receiver(const std::string& titleUtf8) : impl_(std::make_shared<Impl>()) {
     if (!impl_->Register(titleUtf8)) impl_->path.clear();
 }
 
 Receiver::~Receiver() {
-    if (!impl_->listener) return;
-    // Remove the name only when it is still ours: not in a forked child, and
-    // not after someone else has taken the path over.
-    struct stat st {};
-    if (::getpid() == impl_->owner && ::lstat(impl_->path.c_str(), &st) == 0 && st.st_dev == impl_->device &&
-        st.st_ino == impl_->inode) {
-        ::unlink(impl_->path.c_str());
-    }
+    // A Poll that is running the handler keeps impl_ alive and sees it closed.
+    impl_->Close();
 }
 
 bool Receiver::IsRegistered() const {
@@ -163,17 +174,39 @@ int Receiver::Handle() const {
     return impl_->listener.Get();
 }
 
+int Receiver::PendingPeers() const {
+    return static_cast<int>(impl_->pending.size());
+}
+
 void Receiver::Poll(const std::function<int64_t(const Message&)>& handler) {
-    if (!impl_->listener) return;
-    const int listenFd = impl_->listener.Get();
-    for (int served = 0; served < kMaxPeersPerPoll;) {
-        UniqueFd peer(::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
-        if (!peer) {
-            if (errno == EINTR || errno == ECONNABORTED) continue;
-            return;  // nobody waiting, or out of descriptors until next frame
+    // Held by this call: the handler may destroy the receiver.
+    const std::shared_ptr<Impl> impl = impl_;
+    if (!impl->listener) return;
+    impl->AcceptWaiting();
+    // The peers of this call, in order of accept, looked up afresh after every
+    // handler call: a Poll inside the handler may have served, dropped or
+    // added peers meanwhile.
+    const uint64_t end = impl->nextSerial;
+    std::vector<PendingPeer>& pending = impl->pending;
+    for (uint64_t next = 0;;) {
+        auto it = std::find_if(pending.begin(), pending.end(),
+                               [next](const PendingPeer& peer) { return peer.Serial() >= next; });
+        if (it == pending.end() || it->Serial() >= end) return;
+        next = it->Serial() + 1;
+        // Read before the deadline is checked: a message that is whole when
+        // looked at is served, even when the call came late.
+        const PendingPeer::Progress progress = it->ReadAvailable();
+        if (progress == PendingPeer::Progress::kWaiting) {
+            if (Clock::now() >= it->Deadline()) pending.erase(it);  // closed unanswered
+            continue;
         }
-        ++served;
-        ServePeer(peer.Get(), handler);
+        // Out of the table before the handler runs, so that a Poll inside it
+        // cannot see this peer again.
+        const PendingPeer peer = std::move(*it);
+        pending.erase(it);
+        if (progress == PendingPeer::Progress::kFailed) continue;
+        Serve(peer, handler);
+        if (!impl->listener) return;  // the receiver was closed inside the handler
     }
 }
 

@@ -15,7 +15,10 @@ constexpr uint32_t kCopyData = 0x4A;
 // Larger payloads are refused unread. A null payload carries no bytes, so its
 // cbData is only a number and is passed on whatever it is.
 constexpr uint32_t kMaxPayload = 1u << 20;
+// Peers accepted by one Poll call at most; the rest wait in the backlog.
 constexpr int kMaxPeersPerPoll = 8;
+// Accepted peers whose message is still arriving, kept across Poll calls.
+constexpr int kMaxPendingPeers = 16;
 
 // One message as the receiver sees it. data is null when the sender sent a
 // null payload; otherwise it points at size bytes valid during the handler.
@@ -50,18 +53,31 @@ public:
     // a peer arrives; -1 when not registered. Owned by the receiver.
     int Handle() const;
 
-    // Accepts waiting peers and hands every whole message to handler, then
-    // answers the peer with handler's result. A message that is not whole
-    // 200 ms after its peer was accepted is dropped, so each waiting peer can
-    // stall the caller at most that long; at most kMaxPeersPerPoll peers are
-    // served per call, the rest wait for the next. Peers of other users and
-    // malformed or oversized messages are closed unanswered. The handler may
-    // call Poll again (a modal loop inside it).
+    // Never blocks. Accepts up to kMaxPeersPerPoll waiting peers, reads
+    // whatever has arrived from every peer accepted so far, and for each
+    // message that is now whole calls handler, inside this call, then answers
+    // that peer with handler's result (one int64). A message still not whole
+    // 200 ms after its peer was accepted is dropped, its peer closed
+    // unanswered (the sender gets 0), at the first call after that time; the
+    // caller must therefore call again while PendingPeers() is not 0. At most
+    // kMaxPendingPeers peers are kept between calls: when a newcomer finds the
+    // table full, the oldest pending peer is closed unanswered, so a flood of
+    // silent peers holds neither memory nor descriptors without bound, nor
+    // keeps a live sender out. Peers of other users are closed unread;
+    // malformed messages and payloads over kMaxPayload unanswered, the latter
+    // unread.
+    // The handler may call Poll again (a modal loop inside it); each peer is
+    // still served once, in order of accept. It may also destroy the receiver:
+    // Poll then returns as soon as the handler does, and the peers still
+    // pending are closed unanswered.
     void Poll(const std::function<int64_t(const Message&)>& handler);
+    // Accepted peers whose message is not whole yet.
+    int PendingPeers() const;
 
 private:
     struct Impl;
-    std::unique_ptr<Impl> impl_;
+    // Shared with a running Poll, which outlives a destruction in its handler.
+    std::shared_ptr<Impl> impl_;
 };
 
 // A found window: the socket path of a live receiver.

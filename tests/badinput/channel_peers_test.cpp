@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -84,6 +85,66 @@ TEST_F(ChannelPeersTest, SilentPeerIsDroppedAndOthersAreServed) {
     char byte = 0;
     EXPECT_EQ(::recv(silent, &byte, 1, 0), 0) << "the silent peer got an answer";
     ::close(silent);
+    ExpectStillServingThenClose();
+}
+
+// The median time from sending a battle start to its answer, over a few sends
+// (so that one slow frame on a busy machine does not decide); counts the
+// answered ones.
+std::chrono::milliseconds MedianBattleStartWait(const std::string& socket, int& answered) {
+    constexpr int kStarts = 5;
+    std::vector<std::chrono::milliseconds> waits;
+    for (int i = 0; i < kStarts; ++i) {
+        const BATTLE_SETUP_ST setup = BattleRecord(1 + i % 2, 1 + i % 7);
+        const auto before = Clock::now();
+        if (SendRaw(socket, BattleStartBytes(&setup), 5s) == 0) ++answered;
+        waits.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - before));
+        std::this_thread::sleep_for(50ms);
+    }
+    std::sort(waits.begin(), waits.end());
+    return waits[kStarts / 2];
+}
+
+// The fault: the program waited up to 200 ms in its message step for every
+// accepted peer that had not sent its message, so a peer that connects, says
+// nothing and reconnects made a battle start wait behind it for a fifth of a
+// second or more, and every frame with it.
+TEST_F(ChannelPeersTest, SilentPeerStall_BattleStartTakesAtMostAFewFramesLonger) {
+    // What a battle start takes in this build on this machine right now: the
+    // sanitizer build needs about 100 ms for the set-up alone.
+    int answered = 0;
+    const auto alone = MedianBattleStartWait(socket_, answered);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> dropped{0};
+    // Three silent connections, each made again as soon as it is hung up on.
+    std::thread silent([&] {
+        std::vector<int> fds;
+        for (int i = 0; i < 3; ++i) fds.push_back(ConnectTo(socket_));
+        while (!stop) {
+            std::vector<pollfd> watched;
+            for (int fd : fds) watched.push_back({fd, POLLIN, 0});
+            if (::poll(watched.data(), watched.size(), 20) <= 0) continue;
+            for (size_t i = 0; i < fds.size(); ++i) {
+                if (watched[i].revents == 0) continue;
+                ::close(fds[i]);
+                fds[i] = ConnectTo(socket_);
+                ++dropped;
+            }
+        }
+        for (int fd : fds) ::close(fd);
+    });
+    std::this_thread::sleep_for(300ms);
+    const auto beside = MedianBattleStartWait(socket_, answered);
+    stop = true;
+    silent.join();
+
+    EXPECT_EQ(answered, 10);
+    // Nine frames of slack for a busy machine; the silent peers used to add
+    // 400 ms and more (each start queued behind two of them).
+    EXPECT_LE((beside - alone).count(), 150) << "median ms from send to answer: " << alone.count()
+                                             << " alone, " << beside.count() << " beside the silent peers";
+    EXPECT_GE(dropped.load(), 3) << "silent peers hung up on";
     ExpectStillServingThenClose();
 }
 

@@ -76,8 +76,9 @@ protected:
         if (receiver_) {
             server = std::thread([&] {
                 while (!done) {
+                    // A message still arriving is read again without a new peer.
                     pollfd pfd{receiver_->Handle(), POLLIN, 0};
-                    if (::poll(&pfd, 1, 20) <= 0) continue;
+                    if (::poll(&pfd, 1, 20) <= 0 && receiver_->PendingPeers() == 0) continue;
                     receiver_->Poll([&](const winmsg::Message& m) {
                         const auto* data = static_cast<const unsigned char*>(m.data);
                         received.push_back({m.message, m.wParam, m.dwData,

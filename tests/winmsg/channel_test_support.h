@@ -51,8 +51,9 @@ private:
 
 using Handler = std::function<int64_t(const winmsg::Message&)>;
 
-// Polls the receiver whenever a peer waits, until the child has reported (or
-// 10 s pass, which fails the test through the missing result).
+// Polls the receiver whenever a peer waits or a message is still arriving,
+// until the child has reported (or 10 s pass, which fails the test through the
+// missing result).
 void ServeUntilReported(winmsg::Receiver& receiver, const Child& child, const Handler& handler);
 
 // The wire bytes of one message, built by hand from the documented layout.

@@ -1,9 +1,10 @@
 // The channel's receiving end with arbitrary bytes from a peer: a real
-// Receiver in a private channel directory, a socket peer that writes the input
-// and hangs up its sending side. What the receiver hands on is checked against
-// the documented layout (magic "WMSG", message, wParam, dwData, flags, cbData,
-// then cbData bytes unless the null flag is set, at most 1 MiB), and each
-// message goes on to the battle program's window hook as the kit passes it.
+// Receiver in a private channel directory, a socket peer that writes the first
+// half of the input, lets the receiver poll, writes the rest and hangs up its
+// sending side. What the receiver hands on is checked against the documented
+// layout (magic "WMSG", message, wParam, dwData, flags, cbData, then cbData
+// bytes unless the null flag is set, at most 1 MiB), and each message goes on
+// to the battle program's window hook as the kit passes it.
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -69,6 +70,15 @@ int Connect() {
     return fd;
 }
 
+bool SendAll(int fd, const uint8_t* bytes, size_t size) {
+    for (size_t sent = 0; sent < size;) {
+        const ssize_t n = ::send(fd, bytes + sent, size - sent, MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        sent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -84,19 +94,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > 65536) return 0;  // the peer writes everything before the receiver reads
+    if (size > 65536) return 0;  // the peer writes each half whole before the receiver reads
     const int peer = Connect();
-    size_t sent = 0;
-    while (sent < size) {
-        const ssize_t n = ::send(peer, data + sent, size - sent, MSG_NOSIGNAL);
-        if (n <= 0) fuzz::Fail("the peer could not write its bytes");
-        sent += static_cast<size_t>(n);
-    }
-    ::shutdown(peer, SHUT_WR);
-
     const Expected expected = WhatTheLayoutSays(data, size);
     int handled = 0;
-    receiver->Poll([&](const winmsg::Message& m) -> int64_t {
+    const auto handler = [&](const winmsg::Message& m) -> int64_t {
         ++handled;
         if (!expected.delivered) fuzz::Fail("a message the layout rejects was handed on");
         if (m.message != expected.message || m.wParam != expected.wParam || m.dwData != expected.dwData ||
@@ -109,8 +111,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::Guarded(
             [&] { WindowHook(kit::MainWindow(), m.message, m.wParam, reinterpret_cast<intptr_t>(&copy)); });
         return 0;
-    });
+    };
+
+    // The first half, then a poll that must take what came and not wait for more.
+    const size_t half = size / 2;
+    if (!SendAll(peer, data, half)) fuzz::Fail("the peer could not write its bytes");
+    receiver->Poll(handler);
+    // Once the receiver has served or refused the peer, the rest has nowhere to go.
+    const bool closedEarly = receiver->PendingPeers() == 0;
+    if (!SendAll(peer, data + half, size - half) && !closedEarly)
+        fuzz::Fail("the peer could not write the rest");
+    ::shutdown(peer, SHUT_WR);
+    receiver->Poll(handler);
+
     if (handled != (expected.delivered ? 1 : 0)) fuzz::Fail("a whole message was not handed on exactly once");
+    if (receiver->PendingPeers() != 0) fuzz::Fail("a peer that hung up is still pending");
 
     uint8_t answer[16];
     size_t got = 0;

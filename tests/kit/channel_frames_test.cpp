@@ -1,0 +1,196 @@
+// The kit with a real window (SDL's dummy video driver, paced by the kit
+// itself at 60 frames a second) and its real message channel: frames stepped
+// as the battle program steps them, counted against wall time, while peers
+// misbehave on the window's socket.
+#include <linux/sockios.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/kit/kit.h"
+#include "platform/winmsg/winmsg.h"
+#include "tests/support/unix_socket.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr char kTitle[] = "KitChannelFrames";
+
+// Frames finished so far, and the frame in which the hook last saw a message.
+std::atomic<int> frames{0};
+std::atomic<int> hookFrame{-1};
+
+int64_t RecordingHook(kit::WindowHandle, uint32_t message, uint64_t, intptr_t) {
+    if (message == kit::kCopyDataMessage) hookFrame = frames.load();
+    return 0;
+}
+
+std::vector<unsigned char> MessageBytes(const std::vector<unsigned char>& payload) {
+    std::vector<unsigned char> bytes = {'W', 'M', 'S', 'G', 0x4A, 0, 0, 0};
+    bytes.resize(bytes.size() + 8 + 8 + 4, 0);  // wParam 0, dwData 0, flags 0
+    bytes[16] = 7;                              // dwData 7: a message the hook only looks at
+    const auto size = static_cast<uint32_t>(payload.size());
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<unsigned char>(size >> (8 * i)));
+    bytes.insert(bytes.end(), payload.begin(), payload.end());
+    return bytes;
+}
+
+// Waits up to limit for the eight-byte answer; empty when none came.
+std::optional<std::vector<unsigned char>> Answer(int fd, std::chrono::milliseconds limit) {
+    std::vector<unsigned char> answer;
+    const auto end = Clock::now() + limit;
+    while (answer.size() < 8 && Clock::now() < end) {
+        pollfd waiting{fd, POLLIN, 0};
+        if (::poll(&waiting, 1, 10) <= 0) continue;
+        unsigned char chunk[8];
+        const ssize_t n = ::recv(fd, chunk, sizeof chunk - answer.size(), 0);
+        if (n <= 0) break;
+        answer.insert(answer.end(), chunk, chunk + n);
+    }
+    if (answer.size() != 8) return std::nullopt;
+    return answer;
+}
+
+class KitChannelFramesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        frames = 0;
+        hookFrame = -1;
+        char pattern[] = "/tmp/kit-channel-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        runtime_ = pattern;
+        ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        kit::SetWindowTitle(kTitle);
+        kit::SetScreenMode(320, 240, 32, 60);
+        ASSERT_EQ(kit::Init(), 0);
+        kit::SetWindowHook(RecordingHook);
+        const auto window = winmsg::FindWindow(kTitle);
+        ASSERT_TRUE(window.has_value()) << "the window cannot receive messages";
+        socket_ = window->socketPath;
+    }
+
+    void TearDown() override {
+        kit::Shutdown();
+        std::error_code ignored;
+        std::filesystem::remove_all(runtime_, ignored);
+    }
+
+    // One frame as the battle program runs it, without update and draw.
+    void StepFrame() {
+        ASSERT_EQ(kit::ProcessMessages(), 0);
+        kit::Flip();
+        ++frames;
+    }
+
+    std::string runtime_;
+    std::string socket_;
+};
+
+// The fault: the message step waited up to 200 ms for every accepted peer that
+// had not sent its message, so a peer that connects, says nothing and
+// reconnects held the frames near three a second.
+TEST_F(KitChannelFramesTest, SilentPeerStall_FramesKeepTheirPaceAndAMessageIsHandledWithinTwoFrames) {
+    std::atomic<bool> stop{false};
+    std::atomic<int> dropped{0};
+    // Three silent connections, each made again as soon as it is hung up on.
+    std::thread silent([&] {
+        std::vector<int> fds;
+        for (int i = 0; i < 3; ++i) fds.push_back(test_support::ConnectTo(socket_));
+        while (!stop) {
+            std::vector<pollfd> watched;
+            for (int fd : fds) watched.push_back({fd, POLLIN, 0});
+            if (::poll(watched.data(), watched.size(), 20) <= 0) continue;
+            for (size_t i = 0; i < fds.size(); ++i) {
+                if (watched[i].revents == 0) continue;
+                ::close(fds[i]);
+                fds[i] = test_support::ConnectTo(socket_);
+                ++dropped;
+            }
+        }
+        for (int fd : fds) ::close(fd);
+    });
+    std::atomic<int> sentFrame{-1};
+    std::atomic<bool> answered{false};
+    std::thread sender([&] {
+        std::this_thread::sleep_for(500ms);
+        const int fd = test_support::ConnectTo(socket_);
+        if (fd < 0) return;
+        test_support::SendAll(fd, MessageBytes({'h', 'i'}));
+        sentFrame = frames.load();
+        answered = Answer(fd, 5s).has_value();
+        ::close(fd);
+    });
+
+    const auto start = Clock::now();
+    while (Clock::now() - start < 1s) StepFrame();
+    const int inASecond = frames.load();
+    sender.join();  // frames are no longer stepped: the answer came within the second or not at all
+    stop = true;
+    silent.join();
+
+    // 60 at this pace; each silent peer used to cost a fifth of a second.
+    EXPECT_GE(inASecond, 40);
+    EXPECT_TRUE(answered.load());
+    ASSERT_GE(sentFrame.load(), 0) << "the sender could not connect";
+    ASSERT_GE(hookFrame.load(), 0) << "the hook saw no message";
+    EXPECT_LE(hookFrame.load() - sentFrame.load(), 2) << "frames from the send to the hook";
+    EXPECT_GE(dropped.load(), 3) << "silent peers hung up on";
+}
+
+// Waits until the receiving end has read everything sent on fd so far.
+void AwaitConsumed(int fd) {
+    int unread = 0;
+    const auto end = Clock::now() + 5s;
+    while (::ioctl(fd, SIOCOUTQ, &unread) == 0 && unread > 0 && Clock::now() < end) std::this_thread::yield();
+}
+
+// The frame wait watches only the listening socket; the rest of a message
+// whose start was read in an earlier frame must still be noticed.
+TEST_F(KitChannelFramesTest, RestOfAMessageStartedInAnEarlierFrameIsHandledWithinTwoFrames) {
+    const std::vector<unsigned char> bytes = MessageBytes(std::vector<unsigned char>(904, 0x5A));
+    std::atomic<int> sentFrame{-1};
+    std::atomic<bool> answered{false};
+    std::atomic<bool> done{false};
+    std::thread sender([&] {
+        const int fd = test_support::ConnectTo(socket_);
+        if (fd >= 0) {
+            test_support::SendAll(fd, {bytes.begin(), bytes.begin() + 40});
+            AwaitConsumed(fd);
+            // A few frames with nothing new on the listening socket.
+            const int from = frames.load();
+            while (frames.load() < from + 3) std::this_thread::sleep_for(1ms);
+            test_support::SendAll(fd, {bytes.begin() + 40, bytes.end()});
+            sentFrame = frames.load();
+            answered = Answer(fd, 3s).has_value();
+            ::close(fd);
+        }
+        done = true;
+    });
+    const auto end = Clock::now() + 5s;
+    while (!done && Clock::now() < end) StepFrame();
+    sender.join();
+
+    EXPECT_TRUE(answered.load());
+    ASSERT_GE(sentFrame.load(), 0) << "the sender could not connect";
+    ASSERT_GE(hookFrame.load(), 0) << "the hook saw no message";
+    EXPECT_LE(hookFrame.load() - sentFrame.load(), 2) << "frames from the last byte to the hook";
+}
+
+}  // namespace
