@@ -33,7 +33,13 @@ echo "dialog ${width}x${height}, $colours colours"
 (( width >= 400 && height >= 300 )) || fail "the dialog is ${width}x${height}, smaller than its template"
 (( colours > 16 )) || fail "the dialog looks blank"
 
-xprop -id "$win" _NET_WM_ICON | grep -q 'CARDINAL' || fail "the dialog has no window icon"
+# Under heavy load the property has been seen to arrive after the first paint.
+has_icon=0
+for _ in $(seq 1 50); do
+    if xprop -id "$win" _NET_WM_ICON 2>/dev/null | grep -q 'CARDINAL'; then has_icon=1; break; fi
+    sleep 0.1
+done
+(( has_icon )) || fail "the dialog has no window icon"
 
 xdotool windowfocus --sync "$win" key Escape
 status=0
