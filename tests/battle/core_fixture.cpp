@@ -11,8 +11,7 @@
 #include "battle/command_manager.h"
 #include "battle/enemy.h"
 #include "battle/frame_loop.h"
-#include "battle/manipulator.h"
-#include "battle/window_hook.h"
+#include "battle/program_startup.h"
 #include "platform/kit/kit.h"
 #include "tests/support/png_file.h"
 #include "tests/support/setup_record.h"
@@ -169,33 +168,19 @@ void WriteStandardRes() {
               Table({EnemyRow(1, "Slime", 30, 0, 5), EnemyRow(2, "Bat", 40, 0, 6)}));
 }
 
-void StartKitForBattle() {
+void StartBattleProgramForTest() {
     kit::test::EnableTestMode();
-    ASSERT_EQ(kit::Init(), 0);
-    kit::SetFontSize(11);
-    kit::SetFontThickness(1);
-    kit::SetFontSpacing(-1);
-    kit::SetFontFace("ＭＳ ゴシック");
-}
-
-void LoadBattleMusic(CBattleSystem* battle) {
-    battle->bgmHandles[0] = kit::LoadSound("./res/sounds_01/battle_001.mp3", 3);
-    battle->bgmHandles[1] = kit::LoadSound("./res/sounds_01/battle_002.mp3", 3);
-    battle->bgmHandles[2] = kit::LoadSound("./res/sounds_01/battle_003.mp3", 3);
+    CBattleSystem::GetInstance()->ReturnToStartScreen();
+    const StartupOutcome outcome = StartUpBattleProgram({});
+    ASSERT_TRUE(outcome.kitStarted);
+    ASSERT_TRUE(outcome.fontFound);
 }
 
 void BattleCoreTest::SetUp() {
     dir_ = std::make_unique<TempWorkDir>();
     WriteStandardRes();
-    ASSERT_NO_FATAL_FAILURE(StartKitForBattle());
-    uint8_t noKeys[256] = {};
-    kit::test::SetKeys(noKeys);
+    ASSERT_NO_FATAL_FAILURE(StartBattleProgramForTest());
     battle_ = CBattleSystem::GetInstance();
-    battle_->state = BATTLE_STATE_WAIT_START;
-    std::memset(battle_->manipulator->keys, 0, sizeof battle_->manipulator->keys);
-    std::memset(battle_->manipulator->holdFrames, 0, sizeof battle_->manipulator->holdFrames);
-    LoadBattleMusic(battle_);
-    kit::SetWindowHook(WindowHook);
     kit::test::ClearSoundLog();
 }
 

@@ -67,14 +67,13 @@ private:
 // enemy tables (party 3: kinds 1 and 2 in slots 0 and 1, arrangement 1).
 void WriteStandardRes();
 
-// The kit in test mode with the battle program's font.
-void StartKitForBattle();
-// The three battle tunes of ./res loaded into the battle system's handles.
-void LoadBattleMusic(CBattleSystem* battle);
+// The kit's test mode, the battle system singleton back on its start screen as
+// a fresh process has it, then the battle program's own start-up (its sounds
+// from ./res). Needs the kit shut down, as every test's TearDown leaves it.
+void StartBattleProgramForTest();
 
 // The kit in test mode around each test, in a fresh working folder with the
-// standard res/. The singleton is put back on its start screen with the
-// fixture's music handles.
+// standard res/, started as the battle program starts.
 class BattleCoreTest : public ::testing::Test {
 protected:
     void SetUp() override;

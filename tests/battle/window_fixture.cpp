@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "battle/program.h"
+#include "battle/program_startup.h"
 #include "platform/kit/kit.h"
 #include "tests/support/png_file.h"
 #include "tests/support/screen_pixels.h"
@@ -56,22 +57,20 @@ void WindowTest::SetUp() {
     ASSERT_EQ(chdir(tempDir.c_str()), 0);
 
     std::filesystem::create_directories("res/graphs_02");
+    std::filesystem::create_directories("res/sounds_01");
     std::filesystem::create_directories("res/sounds_02");
     WriteChipFixture();
     WriteGaugeFixture();
-    WriteSilentMp3("./res/sounds_02/001.mp3");
-    WriteSilentMp3(kCancelPath);
-    WriteSilentMp3(kCursorPath);
+    for (const char* sound :
+         {"./res/sounds_01/battle_001.mp3", "./res/sounds_01/battle_002.mp3",
+          "./res/sounds_01/battle_003.mp3", "./res/sounds_02/001.mp3", kCancelPath, kCursorPath}) {
+        WriteSilentMp3(sound);
+    }
 
     kit::test::EnableTestMode();
-    ASSERT_EQ(kit::Init(), 0);
-    kit::SetFontSize(11);
-    kit::SetFontThickness(1);
-    kit::SetFontSpacing(-1);
-    ASSERT_EQ(kit::SetFontFace("ＭＳ ゴシック"), 0);
-    g_decideSound = kit::LoadSound("./res/sounds_02/001.mp3", 3);
-    g_cancelSound = kit::LoadSound(kCancelPath, 3);
-    g_cursorSound = kit::LoadSound(kCursorPath, 3);
+    const StartupOutcome outcome = StartUpBattleProgram({});
+    ASSERT_TRUE(outcome.kitStarted);
+    ASSERT_TRUE(outcome.fontFound);
     ASSERT_NE(g_cancelSound, -1);
     ASSERT_NE(g_cursorSound, -1);
     kit::test::ClearSoundLog();

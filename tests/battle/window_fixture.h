@@ -1,6 +1,6 @@
 // Fixture of the window tests: a private temp folder as working directory with
-// generated ./res pictures and sounds, the kit in test mode with the start-up
-// font, and the three effect sounds loaded.
+// generated ./res pictures and sounds, and the battle program's start-up on the
+// kit's test mode (its font, and the effect sounds the menus play).
 #pragma once
 
 #include <gtest/gtest.h>

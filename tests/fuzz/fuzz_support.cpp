@@ -10,8 +10,9 @@
 
 #include "battle/battle_system.h"
 #include "battle/frame_loop.h"
+#include "battle/key_codes.h"
 #include "battle/program.h"
-#include "battle/window_hook.h"
+#include "battle/program_startup.h"
 #include "platform/kit/kit.h"
 #include "tests/support/setup_record.h"
 
@@ -34,8 +35,8 @@ void RemoveWorkDir() {
     throw FatalError(text);
 }
 
-// DirectInput numbers of the keys the battle reacts to, and none at all.
-constexpr uint8_t kScriptKeys[] = {0x2D, 0x2C, 0x1F, 0xC8, 0xD0, 0xCB, 0xCD, 0x00};
+// The keys the battle reacts to, and none at all.
+constexpr uint8_t kScriptKeys[] = {kKeyX, kKeyZ, kKeyS, kKeyUp, kKeyDown, kKeyLeft, kKeyRight, 0x00};
 
 }  // namespace
 
@@ -57,13 +58,7 @@ void ThrowOnFatalError() {
 
 void StartKit() {
     kit::test::EnableTestMode();
-    if (kit::Init() != 0) Fail("the kit does not start in test mode");
-    kit::SetFontSize(11);
-    kit::SetFontThickness(1);
-    kit::SetFontSpacing(-1);
-    kit::SetFontFace("\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e");
-    CBattleSystem::GetInstance();
-    kit::SetWindowHook(WindowHook);
+    if (!StartUpBattleProgram({}).kitStarted) Fail("the kit does not start in test mode");
 }
 
 void StartBattleProgram() {
