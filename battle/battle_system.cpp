@@ -12,10 +12,10 @@
 #include "battle/enemy.h"
 #include "battle/enemy_tables.h"
 #include "battle/field.h"
-#include "battle/info_window.h"
 #include "battle/manipulator.h"
 #include "battle/number_animation.h"
 #include "battle/program.h"
+#include "battle/windows/info_window.h"
 #include "platform/kit/kit.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include "battle/character.h"
 #include "battle/display_manager.h"
 #include "battle/enemy.h"
-#include "battle/item_window.h"
 #include "battle/key_codes.h"
 #include "battle/manipulator.h"
-#include "battle/menu_window.h"
 #include "battle/program.h"
+#include "battle/windows/item_window.h"
+#include "battle/windows/menu_window.h"
 #include "platform/kit/kit.h"
 
 namespace {

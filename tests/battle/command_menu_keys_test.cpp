@@ -8,8 +8,8 @@
 #include "battle/battle_system.h"
 #include "battle/character.h"
 #include "battle/display_manager.h"
-#include "battle/item_window.h"
-#include "battle/menu_window.h"
+#include "battle/windows/item_window.h"
+#include "battle/windows/menu_window.h"
 #include "tests/battle/menu_fixture.h"
 
 namespace {

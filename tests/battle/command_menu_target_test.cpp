@@ -9,8 +9,8 @@
 #include "battle/command_manager.h"
 #include "battle/display_manager.h"
 #include "battle/enemy.h"
-#include "battle/menu_window.h"
 #include "battle/number_animation.h"
+#include "battle/windows/menu_window.h"
 #include "platform/kit/kit.h"
 #include "tests/battle/menu_fixture.h"
 

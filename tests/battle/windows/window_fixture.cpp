@@ -1,4 +1,4 @@
-#include "window_fixture.h"
+#include "tests/battle/windows/window_fixture.h"
 
 #include <unistd.h>
 

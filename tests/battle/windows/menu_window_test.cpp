@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "battle/item_window.h"
 #include "battle/key_codes.h"
 #include "battle/program.h"
+#include "battle/windows/item_window.h"
 #include "platform/kit/kit.h"
+#include "tests/battle/windows/window_fixture.h"
 #include "tests/support/screen_pixels.h"
-#include "window_fixture.h"
 
 namespace {
 
