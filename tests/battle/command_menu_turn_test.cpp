@@ -109,9 +109,9 @@ void PrintTo(const Fall& c, std::ostream* os) {
 }
 
 const Fall kFalls[] = {
-    {"InTheCommandMenu", {}, MENU_STATE_COMMAND},
-    {"InTheSecondMenu", {{kKeyRight}}, MENU_STATE_COMMAND},
-    {"InTargetChoice", {{kKeyX}}, MENU_STATE_TARGET},
+    {.name = "InTheCommandMenu", .keys = {}, .state = MENU_STATE_COMMAND},
+    {.name = "InTheSecondMenu", .keys = {{kKeyRight}}, .state = MENU_STATE_COMMAND},
+    {.name = "InTargetChoice", .keys = {{kKeyX}}, .state = MENU_STATE_TARGET},
 };
 
 class ActorFalls : public MenuTest, public testing::WithParamInterface<Fall> {};
