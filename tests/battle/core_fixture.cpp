@@ -1,9 +1,6 @@
 #include "tests/battle/core_fixture.h"
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
@@ -114,19 +111,6 @@ BATTLE_SETUP_ST MakeSetup(int fieldId, int enemyPartyId, int hp, int atb, int at
     return test_support::FourMemberSetup(fieldId, enemyPartyId, {hp, 0, atb, attack});
 }
 
-TempWorkDir::TempWorkDir() : previous_(fs::current_path()) {
-    std::string pattern = (fs::temp_directory_path() / "olv-core-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    dir_ = pattern;
-    fs::current_path(dir_);
-}
-
-TempWorkDir::~TempWorkDir() {
-    fs::current_path(previous_);
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-}
-
 void WriteStandardRes() {
     WriteSolidPng("res/graphs_02/field_01.png", 320, 240, kField1Color);
     WriteSolidPng("res/graphs_02/field_02.png", 320, 240, kField2Color);
@@ -177,7 +161,7 @@ void StartBattleProgramForTest() {
 }
 
 void BattleCoreTest::SetUp() {
-    dir_ = std::make_unique<TempWorkDir>();
+    dir_ = std::make_unique<test_support::TempWorkDir>("olv-core");
     WriteStandardRes();
     ASSERT_NO_FATAL_FAILURE(StartBattleProgramForTest());
     battle_ = CBattleSystem::GetInstance();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/records.h"
+#include "tests/support/temp_dir.h"
 
 class CBattleSystem;
 
@@ -49,20 +50,6 @@ std::string MemberLine(int id, const std::string& name, int position, int hp, in
 // A set-up record with four members of ids 1 to 4 in the front row.
 BATTLE_SETUP_ST MakeSetup(int fieldId, int enemyPartyId, int hp = 100, int atb = 0, int attack = 10);
 
-// A temporary folder made the working directory for the object's life.
-class TempWorkDir {
-public:
-    TempWorkDir();
-    ~TempWorkDir();
-    TempWorkDir(const TempWorkDir&) = delete;
-    TempWorkDir& operator=(const TempWorkDir&) = delete;
-    const std::filesystem::path& path() const { return dir_; }
-
-private:
-    std::filesystem::path previous_;
-    std::filesystem::path dir_;
-};
-
 // Writes every picture and sound a battle loads, a default.csv and the three
 // enemy tables (party 3: kinds 1 and 2 in slots 0 and 1, arrangement 1).
 void WriteStandardRes();
@@ -92,7 +79,7 @@ protected:
     // Sound events of one kind for a file name ending, in log order.
     int CountSound(int kind, const std::string& fileEnd) const;
 
-    std::unique_ptr<TempWorkDir> dir_;
+    std::unique_ptr<test_support::TempWorkDir> dir_;
     CBattleSystem* battle_ = nullptr;
 };
 

@@ -1,12 +1,11 @@
 #include "tests/fuzz/fuzz_support.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "battle/battle_system.h"
 #include "battle/frame_loop.h"
@@ -15,21 +14,16 @@
 #include "battle/program_startup.h"
 #include "platform/kit/kit.h"
 #include "tests/support/setup_record.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace fuzz {
 namespace {
 
-fs::path workDir;
+// Left and removed at process exit.
+std::unique_ptr<test_support::TempWorkDir> workDir;
 bool broken = false;
-
-void RemoveWorkDir() {
-    if (workDir.empty()) return;
-    std::error_code ignored;
-    fs::current_path(fs::temp_directory_path(), ignored);
-    fs::remove_all(workDir, ignored);
-}
 
 [[noreturn]] void ThrowFatal(const char* text) {
     throw FatalError(text);
@@ -41,15 +35,15 @@ constexpr uint8_t kScriptKeys[] = {kKeyX, kKeyZ, kKeyS, kKeyUp, kKeyDown, kKeyLe
 }  // namespace
 
 void EnterWorkDir() {
-    if (!workDir.empty()) return;
-    std::string pattern = (fs::temp_directory_path() / "olv-fuzz-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) Fail("cannot make a working folder");
-    workDir = pattern;
-    std::atexit(RemoveWorkDir);
+    if (workDir) return;
+    try {
+        workDir = std::make_unique<test_support::TempWorkDir>("olv-fuzz");
+    } catch (const std::exception&) {
+        Fail("cannot make a working folder");
+    }
     std::error_code error;
-    fs::copy(OLV_SOURCE_RES, workDir / "res", fs::copy_options::recursive, error);
+    fs::copy(OLV_SOURCE_RES, "res", fs::copy_options::recursive, error);
     if (error) Fail("cannot copy res/ into the working folder");
-    fs::current_path(workDir);
 }
 
 void ThrowOnFatalError() {

@@ -91,7 +91,7 @@ const Plan kPlans[] = {
 class SoakTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::make_unique<core_test::TempWorkDir>();
+        dir_ = std::make_unique<test_support::TempWorkDir>("olv-soak");
         fs::copy(OLV_SOURCE_RES, "res", fs::copy_options::recursive);
         // One more enemy party, a lone slime, so that short battles are won.
         std::ofstream("res/tables/EnemyPartyTable.csv", std::ios::binary | std::ios::app)
@@ -165,7 +165,7 @@ protected:
         }
     }
 
-    std::unique_ptr<core_test::TempWorkDir> dir_;
+    std::unique_ptr<test_support::TempWorkDir> dir_;
     CBattleSystem* battle_ = nullptr;
     std::deque<uint8_t> pending_;
     long step_ = 0;

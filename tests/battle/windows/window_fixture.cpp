@@ -1,9 +1,5 @@
 #include "tests/battle/windows/window_fixture.h"
 
-#include <unistd.h>
-
-#include <climits>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -47,14 +43,7 @@ void WriteSilentMp3(const char* path) {
 }  // namespace
 
 void WindowTest::SetUp() {
-    char cwd[PATH_MAX];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    oldDir = cwd;
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/olv-windows-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    tempDir = pattern;
-    ASSERT_EQ(chdir(tempDir.c_str()), 0);
+    dir_ = std::make_unique<test_support::TempWorkDir>("olv-windows");
 
     std::filesystem::create_directories("res/graphs_02");
     std::filesystem::create_directories("res/sounds_01");
@@ -80,8 +69,5 @@ void WindowTest::SetUp() {
 void WindowTest::TearDown() {
     kit::Shutdown();
     g_decideSound = g_cancelSound = g_cursorSound = -1;
-    if (!oldDir.empty()) {
-        EXPECT_EQ(chdir(oldDir.c_str()), 0);
-    }
-    if (!tempDir.empty()) std::filesystem::remove_all(tempDir);
+    dir_.reset();
 }
