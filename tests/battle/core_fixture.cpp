@@ -10,6 +10,7 @@
 #include "battle/frame_loop.h"
 #include "battle/program_startup.h"
 #include "platform/kit/kit.h"
+#include "tests/support/files.h"
 #include "tests/support/png_file.h"
 #include "tests/support/setup_record.h"
 
@@ -44,21 +45,6 @@ void WritePng(const fs::path& path, int width, int height, const std::vector<uin
 void WriteSolidPng(const fs::path& path, int width, int height, uint32_t rgb) {
     WritePng(path, width, height,
              std::vector<uint32_t>(static_cast<size_t>(width) * height, 0xFF000000u | rgb));
-}
-
-void WriteSilentMp3(const fs::path& path) {
-    // Frames of MPEG-1 Layer III, 128 kbit/s, 44.1 kHz, mono, whose side
-    // information and main data are all zero: silence.
-    std::string data;
-    for (int i = 0; i < 40; ++i) {
-        std::string frame(417, '\0');
-        frame[0] = '\xFF';
-        frame[1] = '\xFB';
-        frame[2] = '\x90';
-        frame[3] = '\xC0';
-        data += frame;
-    }
-    WriteFile(path, data);
 }
 
 void WriteFile(const fs::path& path, const std::string& text) {
@@ -140,7 +126,8 @@ void WriteStandardRes() {
     for (const char* sound :
          {"res/sounds_01/battle_001.mp3", "res/sounds_01/battle_002.mp3", "res/sounds_01/battle_003.mp3",
           "res/sounds_02/001.mp3", "res/sounds_02/002.mp3", "res/sounds_02/003.mp3"}) {
-        WriteSilentMp3(sound);
+        fs::create_directories(fs::path(sound).parent_path());
+        if (!test_support::WriteSilentMp3(sound, 40)) ADD_FAILURE() << "cannot write " << sound;
     }
     WriteFile("res/default.csv", "4,500\r\n" + MemberLine(1, "Aki", 0, 100, 0, 10) +
                                      MemberLine(2, "Bo", 1, 100, 0, 10) + MemberLine(3, "Cy", 0, 100, 0, 10) +

@@ -33,8 +33,6 @@ Size EnemySize(int kind);
 void WriteSolidPng(const std::filesystem::path& path, int width, int height, uint32_t rgb);
 // pixels: width * height entries of 0xAARRGGBB.
 void WritePng(const std::filesystem::path& path, int width, int height, const std::vector<uint32_t>& pixels);
-// A few frames of a silent MPEG-1 Layer III stream.
-void WriteSilentMp3(const std::filesystem::path& path);
 // Writes text as it is (tables carry their own CR LF).
 void WriteFile(const std::filesystem::path& path, const std::string& text);
 

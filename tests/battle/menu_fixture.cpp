@@ -55,12 +55,7 @@ void MenuTest::StartWithEnemies(const std::vector<EnemyAt>& enemies) {
 }
 
 void MenuTest::KeyFrame(std::initializer_list<int> keys) {
-    uint8_t table[256] = {};
-    for (int key : keys) table[key] = 1;
-    kit::test::SetKeys(table);
-    Frame();
-    const uint8_t none[256] = {};
-    kit::test::SetKeys(none);
+    KeyFrames({std::vector<int>(keys)});
 }
 
 void MenuTest::KeyFrames(const std::vector<std::vector<int>>& frames) {

@@ -7,6 +7,7 @@
 #include "battle/program.h"
 #include "battle/program_startup.h"
 #include "platform/kit/kit.h"
+#include "tests/support/files.h"
 #include "tests/support/png_file.h"
 #include "tests/support/screen_pixels.h"
 
@@ -27,19 +28,6 @@ void WriteGaugeFixture() {
     ASSERT_TRUE(WriteArgbPng(kGaugePath, 70, 10, pixels));
 }
 
-// Silent MPEG-1 layer III frames (128 kbit/s, 44.1 kHz, mono): zero side
-// information decodes to silence.
-void WriteSilentMp3(const char* path) {
-    std::vector<char> frame(417, 0);
-    frame[0] = static_cast<char>(0xFF);
-    frame[1] = static_cast<char>(0xFB);
-    frame[2] = static_cast<char>(0x90);
-    frame[3] = static_cast<char>(0xC0);
-    std::ofstream out(path, std::ios::binary);
-    for (int i = 0; i < 20; ++i) out.write(frame.data(), static_cast<std::streamsize>(frame.size()));
-    ASSERT_TRUE(out.good()) << path;
-}
-
 }  // namespace
 
 void WindowTest::SetUp() {
@@ -53,7 +41,7 @@ void WindowTest::SetUp() {
     for (const char* sound :
          {"./res/sounds_01/battle_001.mp3", "./res/sounds_01/battle_002.mp3",
           "./res/sounds_01/battle_003.mp3", "./res/sounds_02/001.mp3", kCancelPath, kCursorPath}) {
-        WriteSilentMp3(sound);
+        ASSERT_TRUE(test_support::WriteSilentMp3(sound, 20)) << sound;
     }
 
     kit::test::EnableTestMode();
