@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "battle/character.h"
 #include "battle/command_manager.h"
@@ -11,10 +12,10 @@
 #include "battle/enemy.h"
 #include "battle/enemy_tables.h"
 #include "battle/field.h"
-#include "battle/info_window.h"
 #include "battle/manipulator.h"
 #include "battle/number_animation.h"
 #include "battle/program.h"
+#include "battle/windows/info_window.h"
 #include "platform/kit/kit.h"
 
 namespace {
@@ -63,13 +64,21 @@ CBattleSystem* CBattleSystem::GetInstance() {
 }
 
 CBattleSystem::CBattleSystem() {
+    CreateParts();
+}
+
+CBattleSystem::~CBattleSystem() {
+    DeleteParts();
+}
+
+void CBattleSystem::CreateParts() {
     displayManager = new CDisplayManager;
     manipulator = new CManipulator;
     commandManager = new CCommandManager;
     field = new CField;
 }
 
-CBattleSystem::~CBattleSystem() {
+void CBattleSystem::DeleteParts() {
     for (int32_t handle : bgmHandles) {
         if (handle != -1) kit::DeleteSound(handle);
     }
@@ -79,6 +88,19 @@ CBattleSystem::~CBattleSystem() {
     delete manipulator;
     delete commandManager;
     delete displayManager;
+}
+
+void CBattleSystem::ReturnToStartScreen() {
+    DeleteParts();
+    state = BATTLE_STATE_WAIT_START;
+    readyQueue.clear();
+    money = 0;
+    partySize = 0;
+    std::fill(std::begin(characters), std::end(characters), nullptr);
+    enemyCount = 0;
+    std::fill(std::begin(enemies), std::end(enemies), nullptr);
+    std::fill(std::begin(bgmHandles), std::end(bgmHandles), -1);
+    CreateParts();
 }
 
 void CBattleSystem::Update() {

@@ -30,6 +30,14 @@ public:
     CBattleSystem(const CBattleSystem&) = delete;
     CBattleSystem& operator=(const CBattleSystem&) = delete;
 
+    // Puts the singleton back as the first GetInstance makes it: on its start
+    // screen, with no battle, no music handles, and a fresh field, display
+    // manager, keyboard state and command queue. What it held is deleted as
+    // the destructor deletes it, so it is called only while the kit is shut
+    // down (those deletions then do nothing): by a harness that runs the
+    // program's start-up more than once in one process.
+    void ReturnToStartScreen();
+
     void Update();
     // setup null: the default battle (field 1, enemy party 3, party from
     // ./res/default.csv). Copies what it needs; ends the program on a data error.
@@ -65,4 +73,6 @@ public:
 
 private:
     CBattleSystem();
+    void CreateParts();
+    void DeleteParts();
 };

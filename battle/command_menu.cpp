@@ -6,11 +6,11 @@
 #include "battle/character.h"
 #include "battle/display_manager.h"
 #include "battle/enemy.h"
-#include "battle/item_window.h"
 #include "battle/key_codes.h"
 #include "battle/manipulator.h"
-#include "battle/menu_window.h"
 #include "battle/program.h"
+#include "battle/windows/item_window.h"
+#include "battle/windows/menu_window.h"
 #include "platform/kit/kit.h"
 
 namespace {
@@ -56,125 +56,148 @@ void CDisplayManager::EndCommandPhase() {
 }
 
 void CDisplayManager::UpdateMenu(CManipulator* manipulator) {
-    CBattleSystem* battle = CBattleSystem::GetInstance();
     switch (menuState) {
-        case MENU_STATE_WAIT: {
-            // The next turn waits until the last actor has finished its move
-            // and its own damage number.
-            if (currentActor != -1 && battle->IsCharBusy(characters[currentActor])) return;
-            const int32_t actor = battle->PopReady();
-            if (actor == -1) return;
-            CCharacter* member = characters[actor];
-            menuState = MENU_STATE_COMMAND;
-            markX = member->homeX + 2;
-            markY = member->homeY - 12;
-            currentActor = actor;
-            member->guard = 0;
-            commandMenu->ClearItems();
-            commandMenu->AddItem(CMD_FIGHT, "たたかう", 0);
-            commandMenu->AddItem(CMD_ITEM, "アイテム", 3);
-            commandMenu->cursor = 0;
-            focusStack.push_back(commandMenu);
-            commandMenu->visible = 1;
+        case MENU_STATE_WAIT:
+            UpdateWaitState();
             return;
-        }
-
-        case MENU_STATE_COMMAND: {
-            CCharacter* member = characters[currentActor];
-            if (!battle->IsCharAlive(member)) {
-                EndCommandPhase();
-                return;
-            }
-            HandleMenuKeys(manipulator);
-            if (menuState != MENU_STATE_COMMAND || focusStack.empty()) return;
-
-            if (Pressed(manipulator, kKeyRight) && focusStack.back() == commandMenu) {
-                PlayEffect(g_cursorSound);
-                subMenu->ClearItems();
-                subMenu->AddItem(CMD_GUARD, "ぼうぎょ", 0);
-                subMenu->AddItem(CMD_PASS, "パス", 1);
-                subMenu->AddItem(CMD_CHANGE, "チェンジ", 2);
-                subMenu->AddItem(CMD_ESCAPE, "にげる", 3);
-                subMenu->cursor = 0;
-                focusStack.push_back(subMenu);
-                subMenu->visible = 1;
-                return;
-            }
-            if (Pressed(manipulator, kKeyLeft) && focusStack.back() == subMenu) {
-                PlayEffect(g_cursorSound);
-                focusStack.pop_back();
-                subMenu->visible = 0;
-                return;
-            }
-            if (Pressed(manipulator, kKeyS)) {
-                PlayEffect(g_cancelSound);
-                EndCommandPhase();
-                battle->AddReady(currentActor);
-                return;
-            }
-            if (!Pressed(manipulator, kKeyX)) return;
-
-            PlayEffect(g_decideSound);
-            const CMenuWindow* menu = focusStack.back();
-            // A row outside the menu chooses nothing rather than reading past it.
-            selectedCommand = menu->cursor >= 0 && menu->cursor < 8 ? menu->items[menu->cursor].id : 0;
-            switch (selectedCommand) {
-                case CMD_FIGHT: {
-                    menuState = MENU_STATE_TARGET;
-                    cursorX = 320;
-                    cursorY = 240;
-                    const int32_t first = NearestEnemy(enemies, targetIndex, cursorX, false);
-                    if (first != -1) targetIndex = first;
-                    break;
-                }
-                case CMD_ITEM:
-                    menuState = MENU_STATE_ITEM;
-                    itemWindow->visible = 1;
-                    focusStack.push_back(itemWindow);
-                    break;
-                case CMD_GUARD:
-                    EndCommandPhase();
-                    member->guard = 1;
-                    member->charInfo.atb = 0;
-                    break;
-                case CMD_PASS:
-                    EndCommandPhase();
-                    battle->AddReady(currentActor);
-                    break;
-                default:  // change and escape: the turn goes on
-                    break;
-            }
+        case MENU_STATE_COMMAND:
+            UpdateCommandState(manipulator);
             return;
-        }
-
         case MENU_STATE_ITEM:
-            HandleMenuKeys(manipulator);
+            UpdateItemState(manipulator);
             return;
-
-        case MENU_STATE_TARGET: {
-            CCharacter* member = characters[currentActor];
-            if (!battle->IsCharAlive(member)) {
-                EndCommandPhase();
-                return;
-            }
-            HandleTargetKeys(manipulator);
-            if (Pressed(manipulator, kKeyX)) {
-                PlayEffect(g_decideSound);
-                EndCommandPhase();
-                battle->PushCommand(selectedCommand, currentActor, targetIndex);
-                member->charInfo.atb = 0;
-                return;
-            }
-            if (Pressed(manipulator, kKeyZ)) {
-                menuState = MENU_STATE_COMMAND;
-                PlayEffect(g_cancelSound);
-            }
+        case MENU_STATE_TARGET:
+            UpdateTargetState(manipulator);
             return;
-        }
-
         default:
             return;
     }
+}
+
+void CDisplayManager::UpdateWaitState() {
+    CBattleSystem* battle = CBattleSystem::GetInstance();
+    // The next turn waits until the last actor has finished its move and its
+    // own damage number.
+    if (currentActor != -1 && battle->IsCharBusy(characters[currentActor])) return;
+    const int32_t actor = battle->PopReady();
+    if (actor != -1) OpenTurn(actor);
+}
+
+void CDisplayManager::UpdateCommandState(CManipulator* manipulator) {
+    if (EndTurnIfActorFell()) return;
+    HandleMenuKeys(manipulator);
+    if (menuState != MENU_STATE_COMMAND || focusStack.empty()) return;
+
+    // One of these a frame, in this order.
+    if (Pressed(manipulator, kKeyRight) && focusStack.back() == commandMenu) {
+        OpenSubMenu();
+    } else if (Pressed(manipulator, kKeyLeft) && focusStack.back() == subMenu) {
+        PlayEffect(g_cursorSound);
+        focusStack.pop_back();
+        subMenu->visible = 0;
+    } else if (Pressed(manipulator, kKeyS)) {
+        PlayEffect(g_cancelSound);
+        PassTurnOn();
+    } else if (Pressed(manipulator, kKeyX)) {
+        DecideCommand();
+    }
+}
+
+void CDisplayManager::UpdateItemState(CManipulator* manipulator) {
+    // Whether the actor still stands is asked again back in the command menu.
+    HandleMenuKeys(manipulator);
+}
+
+void CDisplayManager::UpdateTargetState(CManipulator* manipulator) {
+    if (EndTurnIfActorFell()) return;
+    HandleTargetKeys(manipulator);
+    if (Pressed(manipulator, kKeyX)) {
+        PlayEffect(g_decideSound);
+        EndCommandPhase();
+        CBattleSystem::GetInstance()->PushCommand(selectedCommand, currentActor, targetIndex);
+        characters[currentActor]->charInfo.atb = 0;
+    } else if (Pressed(manipulator, kKeyZ)) {
+        menuState = MENU_STATE_COMMAND;
+        PlayEffect(g_cancelSound);
+    }
+}
+
+bool CDisplayManager::EndTurnIfActorFell() {
+    if (CBattleSystem::GetInstance()->IsCharAlive(characters[currentActor])) return false;
+    // The fallen member is not queued again.
+    EndCommandPhase();
+    return true;
+}
+
+void CDisplayManager::OpenTurn(int32_t actor) {
+    CCharacter* member = characters[actor];
+    menuState = MENU_STATE_COMMAND;
+    markX = member->homeX + 2;
+    markY = member->homeY - 12;
+    currentActor = actor;
+    member->guard = 0;
+    commandMenu->ClearItems();
+    commandMenu->AddItem(CMD_FIGHT, "たたかう", 0);
+    commandMenu->AddItem(CMD_ITEM, "アイテム", 3);
+    commandMenu->cursor = 0;
+    focusStack.push_back(commandMenu);
+    commandMenu->visible = 1;
+}
+
+void CDisplayManager::OpenSubMenu() {
+    PlayEffect(g_cursorSound);
+    subMenu->ClearItems();
+    subMenu->AddItem(CMD_GUARD, "ぼうぎょ", 0);
+    subMenu->AddItem(CMD_PASS, "パス", 1);
+    subMenu->AddItem(CMD_CHANGE, "チェンジ", 2);
+    subMenu->AddItem(CMD_ESCAPE, "にげる", 3);
+    subMenu->cursor = 0;
+    focusStack.push_back(subMenu);
+    subMenu->visible = 1;
+}
+
+void CDisplayManager::PassTurnOn() {
+    EndCommandPhase();
+    // Back to the end of the ready queue with the gauge still full.
+    CBattleSystem::GetInstance()->AddReady(currentActor);
+}
+
+void CDisplayManager::DecideCommand() {
+    PlayEffect(g_decideSound);
+    const CMenuWindow* menu = focusStack.back();
+    // A row outside the menu chooses nothing rather than reading past it.
+    selectedCommand = menu->cursor >= 0 && menu->cursor < 8 ? menu->items[menu->cursor].id : 0;
+    CCharacter* member = characters[currentActor];
+    switch (selectedCommand) {
+        case CMD_FIGHT:
+            BeginTargetChoice();
+            break;
+        case CMD_ITEM:
+            menuState = MENU_STATE_ITEM;
+            itemWindow->visible = 1;
+            focusStack.push_back(itemWindow);
+            break;
+        case CMD_GUARD:
+            EndCommandPhase();
+            member->guard = 1;
+            member->charInfo.atb = 0;
+            break;
+        case CMD_PASS:
+            PassTurnOn();
+            break;
+        default:  // change and escape: the turn goes on
+            break;
+    }
+}
+
+void CDisplayManager::BeginTargetChoice() {
+    menuState = MENU_STATE_TARGET;
+    // From the right edge: the living enemy furthest right other than the last
+    // target comes first.
+    cursorX = 320;
+    cursorY = 240;
+    const int32_t first = NearestEnemy(enemies, targetIndex, cursorX, false);
+    if (first != -1) targetIndex = first;
 }
 
 void CDisplayManager::HandleMenuKeys(CManipulator* manipulator) {
@@ -188,8 +211,7 @@ void CDisplayManager::HandleMenuKeys(CManipulator* manipulator) {
             menuState = MENU_STATE_COMMAND;
         } else if (menuState == MENU_STATE_COMMAND && menu == commandMenu) {
             // Backing out of the command menu gives the turn up, as S does.
-            EndCommandPhase();
-            CBattleSystem::GetInstance()->AddReady(currentActor);
+            PassTurnOn();
         }
     }
 }

@@ -67,4 +67,21 @@ public:
     int32_t cursorY = 0;
     int32_t targetIndex = 0;
     int32_t selectedCommand = 0;
+
+private:
+    // UpdateMenu's handler of each menu state.
+    void UpdateWaitState();
+    void UpdateCommandState(CManipulator* manipulator);
+    void UpdateItemState(CManipulator* manipulator);
+    void UpdateTargetState(CManipulator* manipulator);
+
+    // Ends the turn of an acting member that no longer counts as alive; true then.
+    bool EndTurnIfActorFell();
+    void OpenTurn(int32_t actor);
+    void OpenSubMenu();
+    // Ends the turn and queues the member again (S, "パス", Z on the command menu).
+    void PassTurnOn();
+    // X in the command menus: the item under the focused menu's cursor.
+    void DecideCommand();
+    void BeginTargetChoice();
 };

@@ -18,15 +18,12 @@
 #include "battle/battle_system.h"
 #include "battle/default_setup.h"
 #include "battle/frame_loop.h"
-#include "battle/window_hook.h"
+#include "battle/key_codes.h"
+#include "battle/program_startup.h"
 #include "platform/kit/kit.h"
 
 namespace {
 
-constexpr uint8_t kKeyX = 0x2D;
-constexpr uint8_t kKeyZ = 0x2C;
-constexpr uint8_t kKeyRight = 0xCD;
-constexpr uint8_t kKeyLeft = 0xCB;
 constexpr double kFrameMicros = 1e6 / 60.0;
 
 double ThreadCpuMicros() {
@@ -79,22 +76,16 @@ int main(int argc, char** argv) {
     }
 
     kit::test::EnableTestMode();
-    if (kit::Init() != 0) {
+    const StartupOutcome startup = StartUpBattleProgram({});
+    if (!startup.kitStarted) {
         std::fprintf(stderr, "bench_logic_frames: the kit did not start\n");
         return 1;
     }
-    kit::SetFontSize(11);
-    kit::SetFontThickness(1);
-    kit::SetFontSpacing(-1);
-    if (kit::SetFontFace("ＭＳ ゴシック") != 0) {
+    if (!startup.fontFound) {
         std::fprintf(stderr, "bench_logic_frames: no Japanese font face\n");
         return 1;
     }
     CBattleSystem* battle = CBattleSystem::GetInstance();
-    battle->bgmHandles[0] = kit::LoadSound("./res/sounds_01/battle_001.mp3", 3);
-    battle->bgmHandles[1] = kit::LoadSound("./res/sounds_01/battle_002.mp3", 3);
-    battle->bgmHandles[2] = kit::LoadSound("./res/sounds_01/battle_003.mp3", 3);
-    kit::SetWindowHook(WindowHook);
 
     BATTLE_SETUP_ST setup;
     std::memset(&setup, 0, sizeof setup);

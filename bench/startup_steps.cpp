@@ -1,15 +1,15 @@
-// The battle program's start-up, step by step with a clock between the steps,
-// to see where the time to the first frame goes (the program itself carries
-// no timing). Run in a folder holding res/, on a display.
+// The battle program's own start-up with a clock read after each of its steps,
+// to see where the time to the first frame goes (the program itself reads no
+// clock). Run in a folder holding res/, on a display.
 //   bench_startup_steps
 // Prints "steps.<name>_ms T" for each step, then closes its window.
 #include <time.h>
 
 #include <cstdio>
+#include <ctime>
 
-#include "battle/battle_system.h"
 #include "battle/frame_loop.h"
-#include "battle/window_hook.h"
+#include "battle/program_startup.h"
 #include "platform/kit/kit.h"
 
 namespace {
@@ -36,29 +36,9 @@ private:
 
 int main() {
     StepClock clock;
-    kit::SetRunWhenInactive(true);
-    kit::SetMouseVisible(false);
-    kit::SetWindowTitle("Olvarin steps");
-    kit::SetWindowScale(2.0, -1.0);
-    kit::SetScreenMode(320, 240, 32, 60);
-    if (kit::Init() == -1) return 1;
-    clock.Mark("init");
-    kit::SetFontSize(11);
-    kit::SetFontThickness(1);
-    kit::SetFontSpacing(-1);
-    kit::SetFontFace("ＭＳ ゴシック");
-    clock.Mark("font");
-    CBattleSystem* battle = CBattleSystem::GetInstance();
-    clock.Mark("battle_system");
-    battle->bgmHandles[0] = kit::LoadSound("./res/sounds_01/battle_001.mp3", 3);
-    battle->bgmHandles[1] = kit::LoadSound("./res/sounds_01/battle_002.mp3", 3);
-    battle->bgmHandles[2] = kit::LoadSound("./res/sounds_01/battle_003.mp3", 3);
-    clock.Mark("music");
-    kit::LoadSound("./res/sounds_02/001.mp3", 3);
-    kit::LoadSound("./res/sounds_02/002.mp3", 3);
-    kit::LoadSound("./res/sounds_02/003.mp3", 3);
-    clock.Mark("effects");
-    kit::SetWindowHook(WindowHook);
+    StartupOptions options{.randomSeed = static_cast<uint32_t>(std::time(nullptr))};
+    options.afterStep = [&clock](const char* step) { clock.Mark(step); };
+    if (!StartUpBattleProgram(options).kitStarted) return 1;
     RunFrame();
     clock.Mark("first_frame");
     RunFrame();

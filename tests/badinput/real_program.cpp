@@ -37,19 +37,11 @@ void Nap() {
 
 }  // namespace
 
-GameFolder::GameFolder() {
-    std::string pattern = (fs::temp_directory_path() / "olv-badinput-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    dir_ = pattern;
+GameFolder::GameFolder() : folder_("olv-badinput"), dir_(folder_.Path()) {
     fs::copy(OLV_SOURCE_RES, dir_ / "res", fs::copy_options::recursive);
     fs::create_directory(Runtime());
     fs::permissions(Runtime(), fs::perms::owner_all, fs::perm_options::replace);
     ::setenv("XDG_RUNTIME_DIR", Runtime().c_str(), 1);
-}
-
-GameFolder::~GameFolder() {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
 }
 
 void GameFolder::Remove(const std::string& rel) const {

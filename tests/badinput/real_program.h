@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/records.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/unix_socket.h"
 
 namespace badinput {
@@ -23,7 +24,6 @@ namespace badinput {
 class GameFolder {
 public:
     GameFolder();
-    ~GameFolder();
     GameFolder(const GameFolder&) = delete;
     GameFolder& operator=(const GameFolder&) = delete;
 
@@ -35,6 +35,7 @@ public:
     std::string Read(const std::string& rel) const;
 
 private:
+    test_support::TempDir folder_;
     std::filesystem::path dir_;
 };
 

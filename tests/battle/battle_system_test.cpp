@@ -9,6 +9,7 @@
 #include "battle/display_manager.h"
 #include "battle/enemy.h"
 #include "battle/field.h"
+#include "battle/key_codes.h"
 #include "battle/manipulator.h"
 #include "battle/number_animation.h"
 #include "platform/kit/kit.h"
@@ -22,8 +23,6 @@ using core_test::PartyRow;
 using core_test::Table;
 using core_test::WriteFile;
 using Sound = kit::test::SoundEvent;
-
-constexpr uint8_t kKeyX = 0x2D;
 
 void SetKey(uint8_t key, bool down) {
     uint8_t keys[256] = {};
@@ -128,6 +127,46 @@ TEST_F(BattleCoreTest, StartBattleDropsQueuesAndRestartsTheMusic) {
     EXPECT_EQ(log[3].kind, Sound::Play);
     EXPECT_EQ(log[3].mode, kit::PlayMode::Loop);
     EXPECT_EQ(log[3].path, "./res/sounds_01/battle_001.mp3");
+}
+
+// A harness that runs the start-up again in the same process finds the battle
+// system as a fresh process has it, whatever the last battle left behind.
+TEST_F(BattleCoreTest, ReturnToStartScreenLeavesNothingOfTheLastBattle) {
+    Start(nullptr);
+    SetKey(kKeyX, true);
+    Frame();
+    battle_->PushCommand(COMMAND_TYPE_ENEMY, 0, 0);
+    battle_->AddReady(2);
+    kit::Shutdown();
+
+    battle_->ReturnToStartScreen();
+    EXPECT_EQ(battle_->state, BATTLE_STATE_WAIT_START);
+    EXPECT_TRUE(battle_->readyQueue.empty());
+    EXPECT_TRUE(battle_->commandManager->commandList.empty());
+    EXPECT_EQ(battle_->money, 0);
+    EXPECT_EQ(battle_->partySize, 0);
+    EXPECT_EQ(battle_->enemyCount, 0);
+    for (const CCharacter* member : battle_->characters) EXPECT_EQ(member, nullptr);
+    for (const CEnemy* enemy : battle_->enemies) EXPECT_EQ(enemy, nullptr);
+    for (int32_t handle : battle_->bgmHandles) EXPECT_EQ(handle, -1);
+    EXPECT_EQ(battle_->manipulator->keys[kKeyX], 0);
+    EXPECT_EQ(battle_->manipulator->holdFrames[kKeyX], 0);
+    EXPECT_EQ(battle_->field->image, -1);
+    const CDisplayManager* d = battle_->displayManager;
+    EXPECT_TRUE(d->windowList.empty());
+    EXPECT_EQ(d->commandMenu, nullptr);
+    EXPECT_EQ(d->cursorImage, 0);
+    EXPECT_EQ(d->menuState, MENU_STATE_WAIT);
+    EXPECT_EQ(d->currentActor, -1);
+
+    // The start-up then runs the program as the first time: a key starts the
+    // default battle with its music.
+    ASSERT_NO_FATAL_FAILURE(core_test::StartBattleProgramForTest());
+    kit::test::ClearSoundLog();
+    SetKey(kKeyX, true);
+    Frame();
+    EXPECT_EQ(battle_->state, BATTLE_STATE_BATTLE);
+    EXPECT_EQ(CountSound(Sound::Play, "sounds_01/battle_001.mp3"), 1);
 }
 
 // Party 5 holds one enemy of kind 4 with 1 hit point.

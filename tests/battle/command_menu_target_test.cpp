@@ -9,8 +9,8 @@
 #include "battle/command_manager.h"
 #include "battle/display_manager.h"
 #include "battle/enemy.h"
-#include "battle/menu_window.h"
 #include "battle/number_animation.h"
+#include "battle/windows/menu_window.h"
 #include "platform/kit/kit.h"
 #include "tests/battle/menu_fixture.h"
 
@@ -28,42 +28,97 @@ struct TargetCase {
     std::vector<EnemyAt> enemies;
     int lastTarget;   // targetIndex when target choice begins
     int firstTarget;  // where it begins
-    std::vector<Step> steps;
+    std::vector<Step> steps = {};
 };
 
 void PrintTo(const TargetCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-const std::vector<EnemyAt> kRow = {{1, 10, 20}, {2, 60, 40}, {3, 110, 60}};
+const std::vector<EnemyAt> kRow = {
+    {.kind = 1, .x = 10, .y = 20}, {.kind = 2, .x = 60, .y = 40}, {.kind = 3, .x = 110, .y = 60}};
 // Slots 0 to 2 share one home x; slot 3 stands further right.
-const std::vector<EnemyAt> kColumn = {{1, 100, 20}, {1, 100, 60}, {2, 100, 100}, {3, 200, 40}};
+const std::vector<EnemyAt> kColumn = {{.kind = 1, .x = 100, .y = 20},
+                                      {.kind = 1, .x = 100, .y = 60},
+                                      {.kind = 2, .x = 100, .y = 100},
+                                      {.kind = 3, .x = 200, .y = 40}};
 // Slot 1 stands 5 pixels left of slot 0.
-const std::vector<EnemyAt> kNearPair = {{1, 100, 20}, {2, 95, 80}, {3, 200, 40}};
+const std::vector<EnemyAt> kNearPair = {
+    {.kind = 1, .x = 100, .y = 20}, {.kind = 2, .x = 95, .y = 80}, {.kind = 3, .x = 200, .y = 40}};
 
 const TargetCase kCases[] = {
-    {"StartsOnTheRightmost", kRow, 0, 2, {}},
-    {"PassesOverTheLastTarget", kRow, 2, 1, {}},
-    {"SingleEnemyEvenWhenLastTarget", {{1, 100, 50}}, 0, 0, {}},
-    {"ZeroHitPointsAreSkipped", {{1, 10, 20}, {2, 60, 40}, {3, 110, 60, 0}}, 0, 1, {}},
-    {"HomeX320IsInReach", {{1, 10, 20}, {2, 320, 40}}, 0, 1, {}},
-    {"HomeXBeyond320IsOutOfReach", {{1, 10, 20}, {2, 321, 40}}, 0, 0, {}},
-    {"HomeX0IsOutOfReach", {{1, 0, 20}, {2, 100, 40}}, 1, 1, {}},
-    {"LeftStepsLeft", kRow, 0, 2, {{{kKeyLeft}, 1}, {{kKeyLeft}, 0}}},
-    {"LeftAtTheLeftEdgeStays", kRow, 0, 2, {{{kKeyLeft}, 1}, {{kKeyLeft}, 0}, {{kKeyLeft}, 0}}},
-    {"UpIsLeftDownIsRight", kRow, 0, 2, {{{kKeyUp}, 1}, {{kKeyUp}, 0}, {{kKeyDown}, 1}, {{kKeyDown}, 2}}},
-    {"RightAtTheRightEdgeStays", kRow, 0, 2, {{{kKeyRight}, 2}, {{kKeyDown}, 2}}},
-    {"RightReachesAnEnemyUpTo8PixelsLeft",
-     kNearPair,
-     0,
-     2,
-     {{{kKeyLeft}, 0}, {{kKeyRight}, 1}, {{kKeyLeft}, 1}, {{kKeyRight}, 0}}},
-    {"ColumnAlternatesBetweenItsTwoLowestSlots",
-     kColumn,
-     0,
-     3,
-     {{{kKeyLeft}, 0}, {{kKeyRight}, 1}, {{kKeyDown}, 0}, {{kKeyRight}, 1}, {{kKeyUp}, 1}, {{kKeyLeft}, 1}}},
-    {"TwoKeysInOneFrameShareTheReference", kRow, 0, 2, {{{kKeyLeft, kKeyRight}, 2}, {{kKeyUp, kKeyLeft}, 0}}},
+    {.name = "StartsOnTheRightmost", .enemies = kRow, .lastTarget = 0, .firstTarget = 2},
+    {.name = "PassesOverTheLastTarget", .enemies = kRow, .lastTarget = 2, .firstTarget = 1},
+    {.name = "SingleEnemyEvenWhenLastTarget",
+     .enemies = {{.kind = 1, .x = 100, .y = 50}},
+     .lastTarget = 0,
+     .firstTarget = 0},
+    {.name = "ZeroHitPointsAreSkipped",
+     .enemies = {{.kind = 1, .x = 10, .y = 20},
+                 {.kind = 2, .x = 60, .y = 40},
+                 {.kind = 3, .x = 110, .y = 60, .hp = 0}},
+     .lastTarget = 0,
+     .firstTarget = 1},
+    {.name = "HomeX320IsInReach",
+     .enemies = {{.kind = 1, .x = 10, .y = 20}, {.kind = 2, .x = 320, .y = 40}},
+     .lastTarget = 0,
+     .firstTarget = 1},
+    {.name = "HomeXBeyond320IsOutOfReach",
+     .enemies = {{.kind = 1, .x = 10, .y = 20}, {.kind = 2, .x = 321, .y = 40}},
+     .lastTarget = 0,
+     .firstTarget = 0},
+    {.name = "HomeX0IsOutOfReach",
+     .enemies = {{.kind = 1, .x = 0, .y = 20}, {.kind = 2, .x = 100, .y = 40}},
+     .lastTarget = 1,
+     .firstTarget = 1},
+    {.name = "LeftStepsLeft",
+     .enemies = kRow,
+     .lastTarget = 0,
+     .firstTarget = 2,
+     .steps = {{.keys = {kKeyLeft}, .target = 1}, {.keys = {kKeyLeft}, .target = 0}}},
+    {.name = "LeftAtTheLeftEdgeStays",
+     .enemies = kRow,
+     .lastTarget = 0,
+     .firstTarget = 2,
+     .steps = {{.keys = {kKeyLeft}, .target = 1},
+               {.keys = {kKeyLeft}, .target = 0},
+               {.keys = {kKeyLeft}, .target = 0}}},
+    {.name = "UpIsLeftDownIsRight",
+     .enemies = kRow,
+     .lastTarget = 0,
+     .firstTarget = 2,
+     .steps = {{.keys = {kKeyUp}, .target = 1},
+               {.keys = {kKeyUp}, .target = 0},
+               {.keys = {kKeyDown}, .target = 1},
+               {.keys = {kKeyDown}, .target = 2}}},
+    {.name = "RightAtTheRightEdgeStays",
+     .enemies = kRow,
+     .lastTarget = 0,
+     .firstTarget = 2,
+     .steps = {{.keys = {kKeyRight}, .target = 2}, {.keys = {kKeyDown}, .target = 2}}},
+    {.name = "RightReachesAnEnemyUpTo8PixelsLeft",
+     .enemies = kNearPair,
+     .lastTarget = 0,
+     .firstTarget = 2,
+     .steps = {{.keys = {kKeyLeft}, .target = 0},
+               {.keys = {kKeyRight}, .target = 1},
+               {.keys = {kKeyLeft}, .target = 1},
+               {.keys = {kKeyRight}, .target = 0}}},
+    {.name = "ColumnAlternatesBetweenItsTwoLowestSlots",
+     .enemies = kColumn,
+     .lastTarget = 0,
+     .firstTarget = 3,
+     .steps = {{.keys = {kKeyLeft}, .target = 0},
+               {.keys = {kKeyRight}, .target = 1},
+               {.keys = {kKeyDown}, .target = 0},
+               {.keys = {kKeyRight}, .target = 1},
+               {.keys = {kKeyUp}, .target = 1},
+               {.keys = {kKeyLeft}, .target = 1}}},
+    {.name = "TwoKeysInOneFrameShareTheReference",
+     .enemies = kRow,
+     .lastTarget = 0,
+     .firstTarget = 2,
+     .steps = {{.keys = {kKeyLeft, kKeyRight}, .target = 2}, {.keys = {kKeyUp, kKeyLeft}, .target = 0}}},
 };
 
 class TargetChoice : public MenuTest, public testing::WithParamInterface<TargetCase> {};

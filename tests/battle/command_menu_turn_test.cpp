@@ -10,11 +10,11 @@
 #include "battle/character.h"
 #include "battle/display_manager.h"
 #include "battle/enemy.h"
-#include "battle/enemy_party_window.h"
 #include "battle/field.h"
-#include "battle/item_window.h"
-#include "battle/menu_window.h"
 #include "battle/number_animation.h"
+#include "battle/windows/enemy_party_window.h"
+#include "battle/windows/item_window.h"
+#include "battle/windows/menu_window.h"
 #include "platform/kit/kit.h"
 #include "tests/battle/menu_fixture.h"
 
@@ -109,9 +109,9 @@ void PrintTo(const Fall& c, std::ostream* os) {
 }
 
 const Fall kFalls[] = {
-    {"InTheCommandMenu", {}, MENU_STATE_COMMAND},
-    {"InTheSecondMenu", {{kKeyRight}}, MENU_STATE_COMMAND},
-    {"InTargetChoice", {{kKeyX}}, MENU_STATE_TARGET},
+    {.name = "InTheCommandMenu", .keys = {}, .state = MENU_STATE_COMMAND},
+    {.name = "InTheSecondMenu", .keys = {{kKeyRight}}, .state = MENU_STATE_COMMAND},
+    {.name = "InTargetChoice", .keys = {{kKeyX}}, .state = MENU_STATE_TARGET},
 };
 
 class ActorFalls : public MenuTest, public testing::WithParamInterface<Fall> {};

@@ -1,9 +1,6 @@
 #include "tests/battle/core_fixture.h"
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
@@ -11,9 +8,9 @@
 #include "battle/command_manager.h"
 #include "battle/enemy.h"
 #include "battle/frame_loop.h"
-#include "battle/manipulator.h"
-#include "battle/window_hook.h"
+#include "battle/program_startup.h"
 #include "platform/kit/kit.h"
+#include "tests/support/files.h"
 #include "tests/support/png_file.h"
 #include "tests/support/setup_record.h"
 
@@ -48,21 +45,6 @@ void WritePng(const fs::path& path, int width, int height, const std::vector<uin
 void WriteSolidPng(const fs::path& path, int width, int height, uint32_t rgb) {
     WritePng(path, width, height,
              std::vector<uint32_t>(static_cast<size_t>(width) * height, 0xFF000000u | rgb));
-}
-
-void WriteSilentMp3(const fs::path& path) {
-    // Frames of MPEG-1 Layer III, 128 kbit/s, 44.1 kHz, mono, whose side
-    // information and main data are all zero: silence.
-    std::string data;
-    for (int i = 0; i < 40; ++i) {
-        std::string frame(417, '\0');
-        frame[0] = '\xFF';
-        frame[1] = '\xFB';
-        frame[2] = '\x90';
-        frame[3] = '\xC0';
-        data += frame;
-    }
-    WriteFile(path, data);
 }
 
 void WriteFile(const fs::path& path, const std::string& text) {
@@ -115,19 +97,6 @@ BATTLE_SETUP_ST MakeSetup(int fieldId, int enemyPartyId, int hp, int atb, int at
     return test_support::FourMemberSetup(fieldId, enemyPartyId, {hp, 0, atb, attack});
 }
 
-TempWorkDir::TempWorkDir() : previous_(fs::current_path()) {
-    std::string pattern = (fs::temp_directory_path() / "olv-core-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    dir_ = pattern;
-    fs::current_path(dir_);
-}
-
-TempWorkDir::~TempWorkDir() {
-    fs::current_path(previous_);
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-}
-
 void WriteStandardRes() {
     WriteSolidPng("res/graphs_02/field_01.png", 320, 240, kField1Color);
     WriteSolidPng("res/graphs_02/field_02.png", 320, 240, kField2Color);
@@ -157,7 +126,8 @@ void WriteStandardRes() {
     for (const char* sound :
          {"res/sounds_01/battle_001.mp3", "res/sounds_01/battle_002.mp3", "res/sounds_01/battle_003.mp3",
           "res/sounds_02/001.mp3", "res/sounds_02/002.mp3", "res/sounds_02/003.mp3"}) {
-        WriteSilentMp3(sound);
+        fs::create_directories(fs::path(sound).parent_path());
+        if (!test_support::WriteSilentMp3(sound, 40)) ADD_FAILURE() << "cannot write " << sound;
     }
     WriteFile("res/default.csv", "4,500\r\n" + MemberLine(1, "Aki", 0, 100, 0, 10) +
                                      MemberLine(2, "Bo", 1, 100, 0, 10) + MemberLine(3, "Cy", 0, 100, 0, 10) +
@@ -169,33 +139,19 @@ void WriteStandardRes() {
               Table({EnemyRow(1, "Slime", 30, 0, 5), EnemyRow(2, "Bat", 40, 0, 6)}));
 }
 
-void StartKitForBattle() {
+void StartBattleProgramForTest() {
     kit::test::EnableTestMode();
-    ASSERT_EQ(kit::Init(), 0);
-    kit::SetFontSize(11);
-    kit::SetFontThickness(1);
-    kit::SetFontSpacing(-1);
-    kit::SetFontFace("ＭＳ ゴシック");
-}
-
-void LoadBattleMusic(CBattleSystem* battle) {
-    battle->bgmHandles[0] = kit::LoadSound("./res/sounds_01/battle_001.mp3", 3);
-    battle->bgmHandles[1] = kit::LoadSound("./res/sounds_01/battle_002.mp3", 3);
-    battle->bgmHandles[2] = kit::LoadSound("./res/sounds_01/battle_003.mp3", 3);
+    CBattleSystem::GetInstance()->ReturnToStartScreen();
+    const StartupOutcome outcome = StartUpBattleProgram({});
+    ASSERT_TRUE(outcome.kitStarted);
+    ASSERT_TRUE(outcome.fontFound);
 }
 
 void BattleCoreTest::SetUp() {
-    dir_ = std::make_unique<TempWorkDir>();
+    dir_ = std::make_unique<test_support::TempWorkDir>("olv-core");
     WriteStandardRes();
-    ASSERT_NO_FATAL_FAILURE(StartKitForBattle());
-    uint8_t noKeys[256] = {};
-    kit::test::SetKeys(noKeys);
+    ASSERT_NO_FATAL_FAILURE(StartBattleProgramForTest());
     battle_ = CBattleSystem::GetInstance();
-    battle_->state = BATTLE_STATE_WAIT_START;
-    std::memset(battle_->manipulator->keys, 0, sizeof battle_->manipulator->keys);
-    std::memset(battle_->manipulator->holdFrames, 0, sizeof battle_->manipulator->holdFrames);
-    LoadBattleMusic(battle_);
-    kit::SetWindowHook(WindowHook);
     kit::test::ClearSoundLog();
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/records.h"
+#include "tests/support/temp_dir.h"
 
 class CBattleSystem;
 
@@ -32,8 +33,6 @@ Size EnemySize(int kind);
 void WriteSolidPng(const std::filesystem::path& path, int width, int height, uint32_t rgb);
 // pixels: width * height entries of 0xAARRGGBB.
 void WritePng(const std::filesystem::path& path, int width, int height, const std::vector<uint32_t>& pixels);
-// A few frames of a silent MPEG-1 Layer III stream.
-void WriteSilentMp3(const std::filesystem::path& path);
 // Writes text as it is (tables carry their own CR LF).
 void WriteFile(const std::filesystem::path& path, const std::string& text);
 
@@ -49,32 +48,17 @@ std::string MemberLine(int id, const std::string& name, int position, int hp, in
 // A set-up record with four members of ids 1 to 4 in the front row.
 BATTLE_SETUP_ST MakeSetup(int fieldId, int enemyPartyId, int hp = 100, int atb = 0, int attack = 10);
 
-// A temporary folder made the working directory for the object's life.
-class TempWorkDir {
-public:
-    TempWorkDir();
-    ~TempWorkDir();
-    TempWorkDir(const TempWorkDir&) = delete;
-    TempWorkDir& operator=(const TempWorkDir&) = delete;
-    const std::filesystem::path& path() const { return dir_; }
-
-private:
-    std::filesystem::path previous_;
-    std::filesystem::path dir_;
-};
-
 // Writes every picture and sound a battle loads, a default.csv and the three
 // enemy tables (party 3: kinds 1 and 2 in slots 0 and 1, arrangement 1).
 void WriteStandardRes();
 
-// The kit in test mode with the battle program's font.
-void StartKitForBattle();
-// The three battle tunes of ./res loaded into the battle system's handles.
-void LoadBattleMusic(CBattleSystem* battle);
+// The kit's test mode, the battle system singleton back on its start screen as
+// a fresh process has it, then the battle program's own start-up (its sounds
+// from ./res). Needs the kit shut down, as every test's TearDown leaves it.
+void StartBattleProgramForTest();
 
 // The kit in test mode around each test, in a fresh working folder with the
-// standard res/. The singleton is put back on its start screen with the
-// fixture's music handles.
+// standard res/, started as the battle program starts.
 class BattleCoreTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -93,7 +77,7 @@ protected:
     // Sound events of one kind for a file name ending, in log order.
     int CountSound(int kind, const std::string& fileEnd) const;
 
-    std::unique_ptr<TempWorkDir> dir_;
+    std::unique_ptr<test_support::TempWorkDir> dir_;
     CBattleSystem* battle_ = nullptr;
 };
 

@@ -11,7 +11,7 @@
 #include "battle/display_manager.h"
 #include "battle/enemy.h"
 #include "battle/field.h"
-#include "battle/menu_window.h"
+#include "battle/windows/menu_window.h"
 #include "platform/kit/kit.h"
 #include "tests/battle/menu_fixture.h"
 #include "tests/support/screen_pixels.h"

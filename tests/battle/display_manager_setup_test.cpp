@@ -5,17 +5,17 @@
 #include <list>
 #include <vector>
 
-#include "battle/atb_gauge.h"
 #include "battle/battle_system.h"
 #include "battle/character.h"
 #include "battle/command_manager.h"
 #include "battle/display_manager.h"
 #include "battle/enemy.h"
-#include "battle/enemy_party_window.h"
-#include "battle/info_window.h"
-#include "battle/item_window.h"
-#include "battle/menu_window.h"
-#include "battle/player_party_window.h"
+#include "battle/windows/atb_gauge.h"
+#include "battle/windows/enemy_party_window.h"
+#include "battle/windows/info_window.h"
+#include "battle/windows/item_window.h"
+#include "battle/windows/menu_window.h"
+#include "battle/windows/player_party_window.h"
 #include "platform/kit/kit.h"
 #include "tests/battle/menu_fixture.h"
 

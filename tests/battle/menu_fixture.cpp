@@ -6,7 +6,6 @@
 #include "battle/character.h"
 #include "battle/display_manager.h"
 #include "battle/enemy.h"
-#include "battle/program.h"
 #include "platform/kit/kit.h"
 
 namespace menu_test {
@@ -23,10 +22,6 @@ void MenuTest::SetUp() {
     Start(&setup);
     for (int i = 0; i < battle_->enemyCount; ++i) battle_->enemies[i]->enemyInfo.atb = kNeverReady;
     RunUntilIdle();
-    // The entry point loads these at start-up; the menus play them.
-    g_decideSound = kit::LoadSound("./res/sounds_02/001.mp3", 3);
-    g_cancelSound = kit::LoadSound("./res/sounds_02/002.mp3", 3);
-    g_cursorSound = kit::LoadSound("./res/sounds_02/003.mp3", 3);
     kit::test::ClearSoundLog();
 }
 
@@ -60,12 +55,7 @@ void MenuTest::StartWithEnemies(const std::vector<EnemyAt>& enemies) {
 }
 
 void MenuTest::KeyFrame(std::initializer_list<int> keys) {
-    uint8_t table[256] = {};
-    for (int key : keys) table[key] = 1;
-    kit::test::SetKeys(table);
-    Frame();
-    const uint8_t none[256] = {};
-    kit::test::SetKeys(none);
+    KeyFrames({std::vector<int>(keys)});
 }
 
 void MenuTest::KeyFrames(const std::vector<std::vector<int>>& frames) {

@@ -10,19 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "battle/key_codes.h"
 #include "tests/battle/core_fixture.h"
 
 class CDisplayManager;
 
 namespace menu_test {
-
-constexpr int kKeyS = 0x1F;
-constexpr int kKeyZ = 0x2C;
-constexpr int kKeyX = 0x2D;
-constexpr int kKeyUp = 0xC8;
-constexpr int kKeyLeft = 0xCB;
-constexpr int kKeyRight = 0xCD;
-constexpr int kKeyDown = 0xD0;
 
 // Far below full: a gauge that never fills during a test.
 constexpr int kNeverReady = -100000;

@@ -10,6 +10,7 @@
 #include "battle/command_manager.h"
 #include "battle/field.h"
 #include "battle/frame_loop.h"
+#include "battle/key_codes.h"
 #include "battle/program.h"
 #include "battle/window_hook.h"
 #include "platform/kit/kit.h"
@@ -138,7 +139,7 @@ TEST_F(BattleCoreTest, MessageDuringAnErrorBoxWaitsForTheNextFrame) {
 
 TEST_F(BattleCoreTest, ClosingEndsTheLoopBeforeAnyUpdate) {
     uint8_t keys[256] = {};
-    keys[0x2D] = 1;
+    keys[kKeyX] = 1;
     kit::test::SetKeys(keys);
     kit::test::RequestClose();
     EXPECT_FALSE(RunFrame());

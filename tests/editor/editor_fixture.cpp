@@ -52,11 +52,8 @@ void CommitText(QWidget* widget, const QString& text) {
 }
 
 void TempDirTest::SetUp() {
-    previousDir_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "editor-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    std::filesystem::current_path(dir_);
+    workDir_ = std::make_unique<test_support::TempWorkDir>("editor-test");
+    dir_ = workDir_->Path();
     dlg::SetMessageBoxHandler([this](const dlg::MessageBoxRequest& request) {
         boxes_.push_back(request);
         return dlg::kResultOk;
@@ -65,9 +62,7 @@ void TempDirTest::SetUp() {
 
 void TempDirTest::TearDown() {
     dlg::SetMessageBoxHandler({});
-    std::filesystem::current_path(previousDir_);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
+    workDir_.reset();
 }
 
 std::filesystem::path TempDirTest::TablePath(const std::string& name) const {

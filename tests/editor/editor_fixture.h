@@ -19,6 +19,7 @@
 
 #include "editor/main_dlg.h"
 #include "platform/dlg/message_box.h"
+#include "tests/support/temp_dir.h"
 
 // Test sources are UTF-8; the editor speaks cp932.
 std::string Cp932(std::string_view utf8);
@@ -40,7 +41,7 @@ protected:
     std::filesystem::path TablePath(const std::string& name) const;
 
     std::filesystem::path dir_;
-    std::filesystem::path previousDir_;
+    std::unique_ptr<test_support::TempWorkDir> workDir_;
     std::vector<dlg::MessageBoxRequest> boxes_;
 };
 

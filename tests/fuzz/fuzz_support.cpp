@@ -1,54 +1,49 @@
 #include "tests/fuzz/fuzz_support.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "battle/battle_system.h"
 #include "battle/frame_loop.h"
+#include "battle/key_codes.h"
 #include "battle/program.h"
-#include "battle/window_hook.h"
+#include "battle/program_startup.h"
 #include "platform/kit/kit.h"
 #include "tests/support/setup_record.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace fuzz {
 namespace {
 
-fs::path workDir;
+// Left and removed at process exit.
+std::unique_ptr<test_support::TempWorkDir> workDir;
 bool broken = false;
-
-void RemoveWorkDir() {
-    if (workDir.empty()) return;
-    std::error_code ignored;
-    fs::current_path(fs::temp_directory_path(), ignored);
-    fs::remove_all(workDir, ignored);
-}
 
 [[noreturn]] void ThrowFatal(const char* text) {
     throw FatalError(text);
 }
 
-// DirectInput numbers of the keys the battle reacts to, and none at all.
-constexpr uint8_t kScriptKeys[] = {0x2D, 0x2C, 0x1F, 0xC8, 0xD0, 0xCB, 0xCD, 0x00};
+// The keys the battle reacts to, and none at all.
+constexpr uint8_t kScriptKeys[] = {kKeyX, kKeyZ, kKeyS, kKeyUp, kKeyDown, kKeyLeft, kKeyRight, 0x00};
 
 }  // namespace
 
 void EnterWorkDir() {
-    if (!workDir.empty()) return;
-    std::string pattern = (fs::temp_directory_path() / "olv-fuzz-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) Fail("cannot make a working folder");
-    workDir = pattern;
-    std::atexit(RemoveWorkDir);
+    if (workDir) return;
+    try {
+        workDir = std::make_unique<test_support::TempWorkDir>("olv-fuzz");
+    } catch (const std::exception&) {
+        Fail("cannot make a working folder");
+    }
     std::error_code error;
-    fs::copy(OLV_SOURCE_RES, workDir / "res", fs::copy_options::recursive, error);
+    fs::copy(OLV_SOURCE_RES, "res", fs::copy_options::recursive, error);
     if (error) Fail("cannot copy res/ into the working folder");
-    fs::current_path(workDir);
 }
 
 void ThrowOnFatalError() {
@@ -57,13 +52,7 @@ void ThrowOnFatalError() {
 
 void StartKit() {
     kit::test::EnableTestMode();
-    if (kit::Init() != 0) Fail("the kit does not start in test mode");
-    kit::SetFontSize(11);
-    kit::SetFontThickness(1);
-    kit::SetFontSpacing(-1);
-    kit::SetFontFace("\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e");
-    CBattleSystem::GetInstance();
-    kit::SetWindowHook(WindowHook);
+    if (!StartUpBattleProgram({}).kitStarted) Fail("the kit does not start in test mode");
 }
 
 void StartBattleProgram() {

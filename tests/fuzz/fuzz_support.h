@@ -27,9 +27,8 @@ void EnterWorkDir();
 // Routes ErrorExit to a FatalError throw.
 void ThrowOnFatalError();
 
-// The kit in test mode with the battle program's font settings (the face name
-// spelt in cp932 bytes: a fuzz build has no cp932 literals), and the battle
-// system's hook installed.
+// The kit in test mode and the battle program's own start-up, with its
+// sounds from the copy of res/.
 void StartKit();
 
 // The start of every target that runs the battle program: the working folder,

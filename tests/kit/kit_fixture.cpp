@@ -1,23 +1,17 @@
 #include "tests/kit/kit_fixture.h"
 
-#include <stdlib.h>
-
-#include <filesystem>
-
 #include "platform/kit/kit.h"
 
 void KitTest::SetUp() {
-    std::string pattern = testing::TempDir() + "/kit-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    folder_ = std::make_unique<test_support::TempDir>("kit");
+    dir_ = folder_->Path().string();
     kit::test::EnableTestMode();
     ASSERT_EQ(kit::Init(), 0);
 }
 
 void KitTest::TearDown() {
     kit::Shutdown();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
+    folder_.reset();
 }
 
 std::string KitTest::PathFor(const std::string& name) const {

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/support/png_file.h"
 #include "tests/support/screen_pixels.h"
+#include "tests/support/temp_dir.h"
 
 class KitTest : public testing::Test {
 protected:
@@ -25,4 +27,7 @@ protected:
     int LoadPixels(int width, int height, const std::vector<uint32_t>& argb);
 
     std::string dir_;
+
+private:
+    std::unique_ptr<test_support::TempDir> folder_;
 };

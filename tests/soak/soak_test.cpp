@@ -22,8 +22,7 @@
 #include "battle/battle_system.h"
 #include "battle/display_manager.h"
 #include "battle/frame_loop.h"
-#include "battle/program.h"
-#include "battle/window_hook.h"
+#include "battle/key_codes.h"
 #include "platform/kit/kit.h"
 #include "tests/battle/core_fixture.h"
 
@@ -50,8 +49,6 @@ constexpr int kRestarts = 1000;
 constexpr int kLengths[] = {40, 80, 120, 160};
 constexpr int kKinds = 10;
 
-constexpr uint8_t kX = 0x2D, kZ = 0x2C, kS = 0x1F, kUp = 0xC8, kDown = 0xD0, kLeft = 0xCB, kRight = 0xCD;
-
 size_t HeapInUse() {
 #ifdef OLV_ASAN
     return __sanitizer_get_current_allocated_bytes();
@@ -76,37 +73,31 @@ struct Plan {
 };
 // Every other turn a plain fight, so that battles are won.
 const Plan kPlans[] = {
-    {"fight", {kX, kX}},
-    {"guard", {kRight, kX}},
-    {"fight", {kX, kX}},
-    {"pass", {kRight, kDown, kX}},
-    {"fight", {kX, kX}},
-    {"item window opened and closed, then fight", {kDown, kX, kZ, kUp, kX, kDown, kX}},
-    {"fight", {kX, kX}},
-    {"target given up, then the turn passed on", {kX, kUp, kDown, kZ, kS}},
-    {"fight", {kX, kX}},
+    {"fight", {kKeyX, kKeyX}},
+    {"guard", {kKeyRight, kKeyX}},
+    {"fight", {kKeyX, kKeyX}},
+    {"pass", {kKeyRight, kKeyDown, kKeyX}},
+    {"fight", {kKeyX, kKeyX}},
+    {"item window opened and closed, then fight", {kKeyDown, kKeyX, kKeyZ, kKeyUp, kKeyX, kKeyDown, kKeyX}},
+    {"fight", {kKeyX, kKeyX}},
+    {"target given up, then the turn passed on", {kKeyX, kKeyUp, kKeyDown, kKeyZ, kKeyS}},
+    {"fight", {kKeyX, kKeyX}},
     {"second menu opened and closed, escape tried, fight",
-     {kRight, kLeft, kRight, kDown, kDown, kDown, kX, kZ, kX, kX}},
-    {"fight", {kX, kX}},
-    {"command menu closed", {kZ}},
+     {kKeyRight, kKeyLeft, kKeyRight, kKeyDown, kKeyDown, kKeyDown, kKeyX, kKeyZ, kKeyX, kKeyX}},
+    {"fight", {kKeyX, kKeyX}},
+    {"command menu closed", {kKeyZ}},
 };
 
 class SoakTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::make_unique<core_test::TempWorkDir>();
+        dir_ = std::make_unique<test_support::TempWorkDir>("olv-soak");
         fs::copy(OLV_SOURCE_RES, "res", fs::copy_options::recursive);
         // One more enemy party, a lone slime, so that short battles are won.
         std::ofstream("res/tables/EnemyPartyTable.csv", std::ios::binary | std::ios::app)
             << "8,Lone,1,1,1,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n";
-        ASSERT_NO_FATAL_FAILURE(core_test::StartKitForBattle());
+        ASSERT_NO_FATAL_FAILURE(core_test::StartBattleProgramForTest());
         battle_ = CBattleSystem::GetInstance();
-        battle_->state = BATTLE_STATE_WAIT_START;
-        core_test::LoadBattleMusic(battle_);
-        g_decideSound = kit::LoadSound("./res/sounds_02/001.mp3", 3);
-        g_cancelSound = kit::LoadSound("./res/sounds_02/002.mp3", 3);
-        g_cursorSound = kit::LoadSound("./res/sounds_02/003.mp3", 3);
-        kit::SetWindowHook(WindowHook);
     }
     void TearDown() override {
         kit::Shutdown();
@@ -174,7 +165,7 @@ protected:
         }
     }
 
-    std::unique_ptr<core_test::TempWorkDir> dir_;
+    std::unique_ptr<test_support::TempWorkDir> dir_;
     CBattleSystem* battle_ = nullptr;
     std::deque<uint8_t> pending_;
     long step_ = 0;

@@ -12,4 +12,16 @@ std::string ReadFileBytes(const std::filesystem::path& path) {
     return bytes.str();
 }
 
+bool WriteSilentMp3(const std::filesystem::path& path, int frames) {
+    // Side information and main data all zero decode to silence.
+    std::string frame(417, '\0');
+    frame[0] = '\xFF';
+    frame[1] = '\xFB';
+    frame[2] = '\x90';
+    frame[3] = '\xC0';
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (int i = 0; i < frames; ++i) out << frame;
+    return out.good();
+}
+
 }  // namespace test_support

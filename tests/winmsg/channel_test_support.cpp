@@ -16,17 +16,12 @@
 
 namespace winmsg_test {
 
-ScopedRuntimeDir::ScopedRuntimeDir() {
-    char pattern[] = "/tmp/winmsg-test-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-    root_ = pattern;
+ScopedRuntimeDir::ScopedRuntimeDir() : dir_("winmsg-test", "/tmp"), root_(dir_.Path().string()) {
     ::setenv("XDG_RUNTIME_DIR", root_.c_str(), 1);
 }
 
 ScopedRuntimeDir::~ScopedRuntimeDir() {
     ::unsetenv("XDG_RUNTIME_DIR");
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
 }
 
 Child::Child(const std::function<int64_t()>& body) {

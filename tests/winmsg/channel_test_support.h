@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/winmsg/winmsg.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/unix_socket.h"
 
 namespace winmsg_test {
@@ -27,6 +28,7 @@ public:
     std::string Channel() const { return root_ + "/kitwin"; }
 
 private:
+    test_support::TempDir dir_;
     std::string root_;
 };
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "battle/frame_window.h"
+#include "battle/windows/frame_window.h"
 
 // One row of a menu; id -1 marks an empty row.
 struct MENU_ITEM_ST {

@@ -1,4 +1,4 @@
-#include "battle/enemy_party_window.h"
+#include "battle/windows/enemy_party_window.h"
 
 #include <cstdio>
 #include <cstring>

@@ -5,15 +5,15 @@
 #include <memory>
 #include <vector>
 
-#include "battle/atb_gauge.h"
 #include "battle/character.h"
 #include "battle/enemy.h"
-#include "battle/enemy_party_window.h"
-#include "battle/info_window.h"
-#include "battle/item_window.h"
-#include "battle/player_party_window.h"
+#include "battle/windows/atb_gauge.h"
+#include "battle/windows/enemy_party_window.h"
+#include "battle/windows/info_window.h"
+#include "battle/windows/item_window.h"
+#include "battle/windows/player_party_window.h"
 #include "platform/kit/kit.h"
-#include "window_fixture.h"
+#include "tests/battle/windows/window_fixture.h"
 #include "tests/support/screen_pixels.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Framed windows that show up to four lines of text.
 #pragma once
 
-#include "battle/frame_window.h"
+#include "battle/windows/frame_window.h"
 
 class CMsgWindow : public CFrameWindow {
 public:

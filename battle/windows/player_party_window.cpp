@@ -1,10 +1,10 @@
-#include "battle/player_party_window.h"
+#include "battle/windows/player_party_window.h"
 
 #include <cstdio>
 
-#include "battle/atb_gauge.h"
 #include "battle/character.h"
 #include "battle/program.h"
+#include "battle/windows/atb_gauge.h"
 #include "platform/kit/kit.h"
 
 namespace {

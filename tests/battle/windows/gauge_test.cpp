@@ -1,9 +1,9 @@
 // The active-time gauge's fill lines under its frame image.
 #include <string>
 
-#include "battle/atb_gauge.h"
+#include "battle/windows/atb_gauge.h"
 #include "platform/kit/kit.h"
-#include "window_fixture.h"
+#include "tests/battle/windows/window_fixture.h"
 #include "tests/support/screen_pixels.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "battle/frame_window.h"
+#include "battle/windows/frame_window.h"
 
 #include "battle/program.h"
 #include "platform/kit/kit.h"

@@ -2,7 +2,7 @@
 // line, refreshed every frame.
 #pragma once
 
-#include "battle/msg_window.h"
+#include "battle/windows/msg_window.h"
 
 class CEnemy;
 

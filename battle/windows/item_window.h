@@ -2,7 +2,7 @@
 // is an empty frame; up and down do nothing and Z closes it.
 #pragma once
 
-#include "battle/menu_window.h"
+#include "battle/windows/menu_window.h"
 
 class CItemWindow : public CMenuWindow {
 public:

@@ -1,10 +1,10 @@
-#include "battle/menu_window.h"
+#include "battle/windows/menu_window.h"
 
 #include <cstring>
 
-#include "battle/cp932_cut.h"
 #include "battle/key_codes.h"
 #include "battle/program.h"
+#include "battle/windows/cp932_cut.h"
 #include "platform/kit/kit.h"
 
 namespace {

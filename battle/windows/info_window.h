@@ -2,7 +2,7 @@
 // "敗北した"); it draws its first line in a larger font.
 #pragma once
 
-#include "battle/msg_window.h"
+#include "battle/windows/msg_window.h"
 
 class CInfoWindow : public CMsgWindow {
 public:

@@ -1,9 +1,9 @@
-#include "battle/msg_window.h"
+#include "battle/windows/msg_window.h"
 
 #include <cstring>
 
-#include "battle/cp932_cut.h"
 #include "battle/program.h"
+#include "battle/windows/cp932_cut.h"
 #include "platform/kit/kit.h"
 
 void CMsgWindow::Draw() {

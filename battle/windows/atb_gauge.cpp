@@ -1,4 +1,4 @@
-#include "battle/atb_gauge.h"
+#include "battle/windows/atb_gauge.h"
 
 #include "battle/program.h"
 #include "platform/kit/kit.h"

@@ -1,4 +1,4 @@
-#include "battle/info_window.h"
+#include "battle/windows/info_window.h"
 
 #include "battle/program.h"
 #include "platform/kit/kit.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "battle/cp932_cut.h"
-#include "battle/info_window.h"
+#include "battle/windows/cp932_cut.h"
+#include "battle/windows/info_window.h"
 #include "platform/kit/kit.h"
-#include "window_fixture.h"
+#include "tests/battle/windows/window_fixture.h"
 #include "tests/support/screen_pixels.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "battle/enemy.h"
-#include "battle/enemy_party_window.h"
+#include "battle/windows/enemy_party_window.h"
 #include "platform/kit/kit.h"
-#include "window_fixture.h"
+#include "tests/battle/windows/window_fixture.h"
 #include "tests/support/screen_pixels.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "battle/atb_gauge.h"
 #include "battle/character.h"
-#include "battle/player_party_window.h"
+#include "battle/windows/atb_gauge.h"
+#include "battle/windows/player_party_window.h"
 #include "platform/kit/kit.h"
-#include "window_fixture.h"
+#include "tests/battle/windows/window_fixture.h"
 #include "tests/support/screen_pixels.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "battle/menu_window.h"
+#include "battle/windows/menu_window.h"
 
 class CAtbGauge;
 class CCharacter;

@@ -4,19 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "battle/item_window.h"
+#include "battle/key_codes.h"
 #include "battle/program.h"
+#include "battle/windows/item_window.h"
 #include "platform/kit/kit.h"
-#include "window_fixture.h"
+#include "tests/battle/windows/window_fixture.h"
 #include "tests/support/screen_pixels.h"
 
 namespace {
-
-constexpr int kKeyZ = 0x2C;
-constexpr int kKeyX = 0x2D;
-constexpr int kKeyUp = 0xC8;
-constexpr int kKeyDown = 0xD0;
-constexpr int kKeyLeft = 0xCB;
 
 std::vector<std::string> PlayedPaths() {
     std::vector<std::string> out;

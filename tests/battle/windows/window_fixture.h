@@ -1,12 +1,14 @@
 // Fixture of the window tests: a private temp folder as working directory with
-// generated ./res pictures and sounds, the kit in test mode with the start-up
-// font, and the three effect sounds loaded.
+// generated ./res pictures and sounds, and the battle program's start-up on the
+// kit's test mode (its font, and the effect sounds the menus play).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <string>
+#include <memory>
+
+#include "tests/support/temp_dir.h"
 
 // Solid colours of the nine tiles of the generated wnd_frame_chip.png, in tile
 // order: [0] top-left ... [7] right edge, [8] the unused ninth tile.
@@ -31,10 +33,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    std::string tempDir;
-
 private:
-    std::string oldDir;
+    std::unique_ptr<test_support::TempWorkDir> dir_;
 };
 
 // Paths of the generated fixtures, relative to the test's working directory.

@@ -1,4 +1,4 @@
-#include "battle/cp932_cut.h"
+#include "battle/windows/cp932_cut.h"
 
 bool IsCp932LeadByte(unsigned char byte) {
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);

@@ -1,0 +1,63 @@
+#include "battle/program_startup.h"
+
+#include "battle/battle_system.h"
+#include "battle/program.h"
+#include "battle/window_hook.h"
+#include "platform/kit/kit.h"
+
+namespace {
+
+// "ＭＳ ゴシック" spelt in its cp932 bytes, so that a build whose literals stay
+// UTF-8 (the fuzz build) asks for the same face.
+constexpr const char* kFontFace = "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e";
+
+void AfterStep(const StartupOptions& options, const char* step) {
+    if (options.afterStep) options.afterStep(step);
+}
+
+void LoadMusic(CBattleSystem& battle) {
+    battle.bgmHandles[0] = kit::LoadSound("./res/sounds_01/battle_001.mp3", 3);
+    battle.bgmHandles[1] = kit::LoadSound("./res/sounds_01/battle_002.mp3", 3);
+    battle.bgmHandles[2] = kit::LoadSound("./res/sounds_01/battle_003.mp3", 3);
+}
+
+void LoadEffects() {
+    g_decideSound = kit::LoadSound("./res/sounds_02/001.mp3", 3);
+    g_cancelSound = kit::LoadSound("./res/sounds_02/002.mp3", 3);
+    g_cursorSound = kit::LoadSound("./res/sounds_02/003.mp3", 3);
+}
+
+}  // namespace
+
+StartupOutcome StartUpBattleProgram(const StartupOptions& options) {
+    StartupOutcome outcome;
+    kit::SetRunWhenInactive(true);
+    kit::SetMouseVisible(false);
+    kit::SetDrawTarget(kit::kBackScreen);
+    kit::SetWindowed(true);
+    kit::SetCloseBoxOnly(true);
+    kit::SetWindowTitle("Olvarin");
+    kit::SetWindowScale(2.0, -1.0);
+    kit::SetScreenMode(320, 240, 32, 60);
+    kit::SetRandomSeed(options.randomSeed);
+
+    if (kit::Init() == -1) return outcome;
+    outcome.kitStarted = true;
+    AfterStep(options, "init");
+
+    kit::SetFontSize(11);
+    kit::SetFontThickness(1);
+    kit::SetFontSpacing(-1);
+    outcome.fontFound = kit::SetFontFace(kFontFace) == 0;
+    AfterStep(options, "font");
+
+    CBattleSystem* battle = CBattleSystem::GetInstance();
+    AfterStep(options, "battle_system");
+    LoadMusic(*battle);
+    AfterStep(options, "music");
+    LoadEffects();
+    AfterStep(options, "effects");
+    kit::SetWindowHook(WindowHook);
+    AfterStep(options, "hook");
+    return outcome;
+}
