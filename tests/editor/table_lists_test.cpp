@@ -84,6 +84,19 @@ TEST_F(TableListsTest, SortedEntriesCarryTheirOwnRecordsWhateverTheFileOrder) {
     }
 }
 
+// Entries whose texts are equal (ASCII case ignored) stay in file order, each
+// leading back to its own record.
+TEST_F(TableListsTest, EqualEntryTextsKeepTheFileOrder) {
+    WriteTable("Field.csv", {"3,cave", "1,x", "3,CAVE", "3,cave", "3,Cave"});
+    Open();
+    EXPECT_EQ(EntriesUtf8(IDC_FIELD_LIST),
+              (std::vector<std::string>{" 1:x", " 3:cave", " 3:CAVE", " 3:cave", " 3:Cave"}));
+    ASSERT_EQ(dlg_->m_FieldEntries.size(), 5u);
+    const std::vector<size_t> rows{1, 0, 2, 3, 4};
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(dlg_->m_FieldEntries[i], dlg_->m_FieldList[rows[i]].get()) << "entry " << i;
+}
+
 struct RowCase {
     const char* name;
     std::string row;
