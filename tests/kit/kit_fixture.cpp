@@ -3,8 +3,19 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/kit/kit.h"
+
+void WriteSilentMp3(const std::string& path, int frames) {
+    std::vector<char> frame(417, 0);
+    frame[0] = static_cast<char>(0xFF);
+    frame[1] = static_cast<char>(0xFB);
+    frame[2] = static_cast<char>(0x90);
+    frame[3] = static_cast<char>(0xC4);
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 0; i < frames; ++i) out.write(frame.data(), static_cast<std::streamsize>(frame.size()));
+}
 
 void KitTest::SetUp() {
     std::string pattern = testing::TempDir() + "/kit-XXXXXX";

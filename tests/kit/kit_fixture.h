@@ -11,6 +11,10 @@
 #include "tests/support/png_file.h"
 #include "tests/support/screen_pixels.h"
 
+// Silent MPEG-1 layer III: 128 kbit/s, 44.1 kHz, mono frames of 417 bytes
+// whose side information is all zero. Each frame lasts 1152 / 44100 s.
+void WriteSilentMp3(const std::string& path, int frames);
+
 class KitTest : public testing::Test {
 protected:
     void SetUp() override;

@@ -13,18 +13,6 @@ namespace {
 
 using kit::test::SoundEvent;
 
-// Silent MPEG-1 layer III: 128 kbit/s, 44.1 kHz, mono frames of 417 bytes
-// whose side information is all zero. Each frame lasts 1152 / 44100 s.
-void WriteSilentMp3(const std::string& path, int frames) {
-    std::vector<char> frame(417, 0);
-    frame[0] = static_cast<char>(0xFF);
-    frame[1] = static_cast<char>(0xFB);
-    frame[2] = static_cast<char>(0x90);
-    frame[3] = static_cast<char>(0xC4);
-    std::ofstream out(path, std::ios::binary);
-    for (int i = 0; i < frames; ++i) out.write(frame.data(), static_cast<std::streamsize>(frame.size()));
-}
-
 class SoundTest : public KitTest {
 protected:
     std::string Effect() {
