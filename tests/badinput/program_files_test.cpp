@@ -173,6 +173,9 @@ const ProgramCase kCases[] = {
     {"EnemyPictureLargerThan16MiB", GrownTo("res/graphs_03/enemy_001.png", 16 * kMiB + 1), true, 1, 3,
      NoPicture("./res/graphs_03/enemy_001.png")},
     // Sounds: silence, nothing else.
+    {"BattleMusicIsAFifo", Fifo("res/sounds_01/battle_001.mp3"), true, 1, 3, ""},
+    {"DecideSoundLinksToDevZero", LinkTo("res/sounds_02/001.mp3", "/dev/zero"), true, 1, 3, ""},
+    {"VictoryMusicLargerThan32MiB", GrownTo("res/sounds_01/battle_002.mp3", 32 * kMiB + 1), true, 1, 3, ""},
     {"BattleMusicMissing", Without("res/sounds_01/battle_001.mp3"), true, 1, 3, ""},
     {"VictoryMusicMissing", Without("res/sounds_01/battle_002.mp3"), true, 1, 3, ""},
     {"DefeatMusicMissing", Without("res/sounds_01/battle_003.mp3"), true, 1, 3, ""},

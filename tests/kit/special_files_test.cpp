@@ -67,7 +67,13 @@ const SpecialFileCase kCases[] = {
     {"PictureLinkToARegularFile", Loader::Picture, [](const fs::path& r) { return LinkTo(r, r); }, true},
     {"TilesFifo", Loader::Tiles, Fifo, false},
     {"TilesLinkToDevZero", Loader::Tiles, [](const fs::path& r) { return LinkTo(r, "/dev/zero"); }, false},
+    {"SoundFifo", Loader::Sound, Fifo, false},
+    {"SoundLinkToAFifo", Loader::Sound, [](const fs::path& r) { return LinkTo(r, Fifo(r)); }, false},
+    {"SoundLinkToDevZero", Loader::Sound, [](const fs::path& r) { return LinkTo(r, "/dev/zero"); }, false},
+    {"SoundDevNull", Loader::Sound, [](const fs::path&) { return fs::path("/dev/null"); }, false},
+    {"SoundLargerThan32MiB", Loader::Sound, [](const fs::path& r) { return GrownTo(r, 32 * kMiB + 1); },
      false},
+    {"SoundLinkToARegularFile", Loader::Sound, [](const fs::path& r) { return LinkTo(r, r); }, true},
 };
 
 class SpecialFileTest : public KitTest, public testing::WithParamInterface<SpecialFileCase> {};
