@@ -87,8 +87,9 @@ public:
     // no selection; EntrySelection answers -1 for none.
     int AddEntry(int id, const std::string& text);
     // The same as AddEntry then SetEntryData for each entry in turn, in one
-    // pass (one sort instead of a search per entry): answers, for each entry,
-    // its position once all are in.
+    // pass (one sort, and one insert into the box instead of one per entry,
+    // each of which moves every entry after it): answers, for each entry, its
+    // position once all are in.
     std::vector<int> AddEntries(int id, std::vector<ComboEntry> entries);
     void SetEntryData(int id, int index, int64_t data);
     int64_t EntryData(int id, int index) const;
