@@ -7,6 +7,8 @@
 # BENCH_SECONDS (default 10): the span over which CPU time is read.
 # BENCH_RUNS (default 7): start-ups timed per program.
 # BENCH_MESSAGES (default 60): rounds of messages sent to olvarin.
+# BENCH_ROWS (default 100000): rows of Field.csv and EnemyPartyTable.csv for
+# the editor's start-up with large tables.
 set -u
 build=$1
 game=$2
@@ -48,10 +50,11 @@ launch() {
     probes+=("$probe_pid")
 }
 
-# await NAME KEY: waits until the probe has printed KEY (or has ended).
+# await NAME KEY [TRIES]: waits until the probe has printed KEY (or has
+# ended), polling TRIES times (default 500) every 20 ms.
 await() {
     local name=$1 key=$2
-    for _ in $(seq 1 500); do
+    for _ in $(seq 1 "${3:-500}"); do
         grep -q "^$key " "$work/$name.out" 2>/dev/null && return 0
         kill -0 "$probe_pid" 2>/dev/null || break
         sleep 0.02
@@ -172,4 +175,33 @@ for run in $(seq 1 "$runs"); do
 done
 echo "tamvelde.startup_mapped_ms $(printf '%s\n' "${mapped[@]}" | median)"
 echo "tamvelde.startup_mapped_first_ms ${mapped[0]}"
+
+# Large tables: ids in a scrambled order (a permutation of 1 to rows), so
+# that the sorted entries are far from file order.
+rows=${BENCH_ROWS:-100000}
+say "tamvelde start-up with $rows rows in Field.csv and EnemyPartyTable.csv, $runs runs"
+big=$work/big
+mkdir -p "$big/res/tables"
+cp "$game"/res/tables/*.csv "$big/res/tables/"
+awk -v n="$rows" -v fields="$big/res/tables/Field.csv" -v parties="$big/res/tables/EnemyPartyTable.csv" 'BEGIN {
+    printf "id,name\r\nID,NAME\r\n" > fields
+    printf "id,name,count,arrange,e0,e1,e2,e3,e4,e5,e6,e7,e8,e9,u0,u1,u2,u3\r\nID,NAME,C,A,0,1,2,3,4,5,6,7,8,9,0,1,2,3\r\n" > parties
+    for (i = 0; i < n; i++) {
+        id = (i * 7919) % n + 1
+        printf "%d,Field %d,1,2\r\n", id, n - id > fields
+        printf "%d,Party %d,3,1,1,2,1,0,0,0,0,0,0,0,0,0,0,0\r\n", id, n - id > parties
+    }
+}' || fail "the large tables were not written"
+cd "$big" || fail "no folder $big"
+mapped=()
+for run in $(seq 1 "$runs"); do
+    launch tamvelde_big Tamvelde --timeout 60 -- "$tamvelde"
+    await tamvelde_big mapped_ms 3000 || fail "the tamvelde dialog did not appear with $rows rows"
+    mapped+=("$(field tamvelde_big mapped_ms)")
+    finish tamvelde_big
+done
+cd "$game" || fail "no game folder $game"
+echo "tamvelde.big_rows $rows"
+echo "tamvelde.big_startup_mapped_ms $(printf '%s\n' "${mapped[@]}" | median)"
+echo "tamvelde.big_startup_mapped_first_ms ${mapped[0]}"
 exit 0

@@ -1,17 +1,43 @@
 #include "common/text_file.h"
 
-TextLineReader::TextLineReader(const std::string& path) : file_(std::fopen(path.c_str(), "rb")) {}
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-bool ReadTextLine(std::FILE* f, char* buf, size_t size) {
+FilePtr OpenRegularFile(const char* path, uint64_t maxBytes) {
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > maxBytes) {
+        ::close(fd);
+        return nullptr;
+    }
+    // A regular file never waits: reads go on as usual from here.
+    const int flags = ::fcntl(fd, F_GETFL);
+    std::FILE* file =
+        flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1 ? nullptr : ::fdopen(fd, "rb");
+    if (file == nullptr) ::close(fd);
+    return FilePtr(file);
+}
+
+TextLineReader::TextLineReader(const std::string& path, uint64_t maxBytes)
+    : file_(OpenRegularFile(path.c_str(), maxBytes)), maxBytes_(maxBytes) {}
+
+bool ReadTextLine(std::FILE* f, char* buf, size_t size, uint64_t* consumed) {
     if (size == 0) return false;
     size_t n = 0;
+    uint64_t taken = 0;
+    // One lock for the line instead of one for every byte.
+    flockfile(f);
     while (n + 1 < size) {
-        int c = std::getc(f);
+        int c = getc_unlocked(f);
         if (c == EOF) break;
+        ++taken;
         if (c == '\r') {
-            int next = std::getc(f);
+            int next = getc_unlocked(f);
             if (next == '\n') {
                 c = '\n';
+                ++taken;
             } else if (next != EOF) {
                 std::ungetc(next, f);
             }
@@ -19,6 +45,8 @@ bool ReadTextLine(std::FILE* f, char* buf, size_t size) {
         buf[n++] = static_cast<char>(c);
         if (c == '\n') break;
     }
+    funlockfile(f);
+    if (consumed != nullptr) *consumed += taken;
     if (std::ferror(f)) return false;
     if (n == 0 && size > 1) return false;
     buf[n] = '\0';
@@ -26,8 +54,12 @@ bool ReadTextLine(std::FILE* f, char* buf, size_t size) {
 }
 
 bool TextLineReader::ReadLine(char* buf, size_t size) {
-    if (!file_) return false;
-    if (ReadTextLine(file_.get(), buf, size)) return true;
+    if (!file_ || failed_) return false;
+    if (ReadTextLine(file_.get(), buf, size, &consumed_)) {
+        if (consumed_ <= maxBytes_) return true;
+        failed_ = true;
+        return false;
+    }
     failed_ = std::ferror(file_.get()) != 0;
     return false;
 }

@@ -4,32 +4,49 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 
+// No table or party file comes near this; a larger one is refused as an
+// unreadable one is.
+constexpr uint64_t kMaxTextFileBytes = uint64_t{64} << 20;
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens path for reading without waiting (a FIFO or a device would block the
+// open, or feed a reader without end) and keeps it only when it is a regular
+// file, a link to one included, of at most maxBytes. Null otherwise.
+FilePtr OpenRegularFile(const char* path, uint64_t maxBytes);
+
 // The text-mode line read on an open file: up to size - 1 bytes, stopping after
 // a "\n", CR LF taken as "\n", terminated. False when nothing was read (end of
 // file or a read error; ferror tells which), and buf is then untouched.
-bool ReadTextLine(std::FILE* file, char* buf, size_t size);
+// consumed, when given, grows by the bytes taken from the file.
+bool ReadTextLine(std::FILE* file, char* buf, size_t size, uint64_t* consumed = nullptr);
 
 class TextLineReader {
 public:
-    explicit TextLineReader(const std::string& path);
+    // Not open (IsOpen() false) when OpenRegularFile refuses the file.
+    explicit TextLineReader(const std::string& path, uint64_t maxBytes = kMaxTextFileBytes);
 
     bool IsOpen() const { return file_ != nullptr; }
 
     // Reads up to size - 1 bytes, stopping after a "\n", and terminates them.
     // Returns false at the end of the file (buf untouched) or on a read error
-    // (Failed() is then true).
+    // (Failed() is then true). A file that has grown past maxBytes since it
+    // was opened fails there.
     bool ReadLine(char* buf, size_t size);
 
     bool Failed() const { return failed_; }
 
 private:
-    struct Closer {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    std::unique_ptr<std::FILE, Closer> file_;
+    FilePtr file_;
+    uint64_t maxBytes_;
+    uint64_t consumed_ = 0;
     bool failed_ = false;
 };

@@ -82,15 +82,19 @@ bool LoadTable(CMainDlg& dlg, const TableSteps<Record>& t) {
         return false;  // the rows read so far stay; the combo box keeps its entries
     }
 
-    dlg.ClearEntries(t.comboId);
-    t.entries.clear();
+    // The entries with their records' ids, all added in one pass: one at a
+    // time, each insert into the sorted box would cost as much as the box holds.
+    std::vector<dlg::ComboEntry> added;
+    added.reserve(t.list.size());
     for (const auto& record : t.list) {
         char text[sizeof record->name + 32];
         std::snprintf(text, sizeof text, t.entryFormat, record->id, record->name);
-        const int position = dlg.AddEntry(t.comboId, text);
-        dlg.SetEntryData(t.comboId, position, record->id);
-        t.entries.insert(t.entries.begin() + position, record.get());
+        added.push_back({text, record->id});
     }
+    dlg.ClearEntries(t.comboId);
+    const std::vector<int> positions = dlg.AddEntries(t.comboId, std::move(added));
+    t.entries.assign(positions.size(), nullptr);
+    for (size_t i = 0; i < positions.size(); ++i) t.entries[positions[i]] = t.list[i].get();
     dlg.SelectEntry(t.comboId, 0);
     return true;
 }

@@ -5,7 +5,9 @@
 # Usage: scripts/bench.sh [BUILD_DIR]
 # Run lengths: BENCH_SECONDS (CPU time span, default 10), BENCH_RUNS (start-ups
 # per program, default 7), BENCH_MESSAGES (message rounds, default 60),
-# BENCH_FRAMES (frames of the battle logic, default 36000).
+# BENCH_FRAMES (frames of the battle logic, default 36000), BENCH_ROWS (rows of
+# the two listed tables for the editor's start-up with large tables, default
+# 100000).
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -70,6 +72,7 @@ END {
     printf "  olvarin                 %6.1f ms (first run %.1f ms; window mapped at %.1f ms)  target <= 250\n", v["olvarin.startup_shown_ms"], v["olvarin.startup_shown_first_ms"], v["olvarin.startup_mapped_ms"]
     printf "  bare SDL2 presenter     %6.1f ms\n", v["bare.startup_shown_ms"]
     printf "  tamvelde, dialog mapped %6.1f ms (first run %.1f ms)\n", v["tamvelde.startup_mapped_ms"], v["tamvelde.startup_mapped_first_ms"]
+    printf "  tamvelde, %d rows in Field.csv and EnemyPartyTable.csv: %.1f ms (first run %.1f ms)  target <= 1000\n", v["tamvelde.big_rows"], v["tamvelde.big_startup_mapped_ms"], v["tamvelde.big_startup_mapped_first_ms"]
     printf "Peak resident memory (VmHWM)\n"
     printf "  olvarin %.1f MiB (target <= 64), tamvelde %.1f MiB, bare presenter %.1f MiB\n", mib(olv_peak), mib(v["tamvelde.peak_kib"]), mib(v["bare.peak_kib"])
     printf "\n"
@@ -82,4 +85,5 @@ END {
     printf "olvarin_peak_rss_mib %.1f <=64\n", mib(olv_peak)
     printf "tamvelde_startup_ms %.0f none\n", v["tamvelde.startup_mapped_ms"]
     printf "tamvelde_peak_rss_mib %.1f none\n", mib(v["tamvelde.peak_kib"])
+    printf "tamvelde_startup_%dk_rows_ms %.0f <=1000\n", v["tamvelde.big_rows"] / 1000, v["tamvelde.big_startup_mapped_ms"]
 }' "$figures"

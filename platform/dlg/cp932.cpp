@@ -1,6 +1,7 @@
 #include "platform/dlg/cp932.h"
 #include "platform/dlg/file_names.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <stdexcept>
@@ -45,10 +46,10 @@ bool Convert(Iconv& conv, const char*& in, size_t& left, std::string& out) {
     return true;
 }
 
-}  // namespace
-
-QString DecodeCp932(std::string_view bytes) {
-    Iconv conv("UTF-8", "CP932");
+QString Decode(Iconv& conv, std::string_view bytes) {
+    // cp932 keeps ASCII as it is: most texts of the tables need no converter.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
     std::string utf8;
     const char* in = bytes.data();
     size_t left = bytes.size();
@@ -60,6 +61,23 @@ QString DecodeCp932(std::string_view bytes) {
         --left;
     }
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+}  // namespace
+
+struct Cp932Decoder::Converter {
+    Iconv conv{"UTF-8", "CP932"};
+};
+
+Cp932Decoder::Cp932Decoder() : converter_(std::make_unique<Converter>()) {}
+Cp932Decoder::~Cp932Decoder() = default;
+
+QString Cp932Decoder::operator()(std::string_view bytes) {
+    return Decode(converter_->conv, bytes);
+}
+
+QString DecodeCp932(std::string_view bytes) {
+    return Cp932Decoder()(bytes);
 }
 
 std::string EncodeCp932(const QString& text, bool* exact) {

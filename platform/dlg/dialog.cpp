@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <numeric>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include "platform/dlg/cp932.h"
 #include "platform/dlg/data_exchange.h"
 #include "platform/dlg/dialog_impl.h"
+#include "platform/dlg/entry_model.h"
 #include "platform/dlg/errors.h"
 #include "platform/dlg/icon_data.h"
 #include "platform/dlg/message_box.h"
@@ -29,7 +31,6 @@ using detail::EncodeCp932;
 // unchanged box reads back exactly the bytes it was given.
 constexpr char kShownTextProperty[] = "dlgShownText";
 constexpr char kShownBytesProperty[] = "dlgShownBytes";
-constexpr int kEntryBytesRole = Qt::UserRole + 1;
 
 int MulDivRounded(int value, int numerator, int denominator) {
     const long long product = static_cast<long long>(value) * numerator;
@@ -46,7 +47,7 @@ Qt::Alignment HorizontalAlignment(uint32_t style) {
 
 // Sorted boxes order their entries by their bytes, ASCII letters compared
 // without regard to case.
-bool EntryLess(const std::string& a, const std::string& b) {
+bool EntryLess(std::string_view a, std::string_view b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         auto fold = [](char c) {
             return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
@@ -55,8 +56,32 @@ bool EntryLess(const std::string& a, const std::string& b) {
     });
 }
 
-std::string EntryBytes(const QComboBox* box, int index) {
-    return box->itemData(index, kEntryBytesRole).toByteArray().toStdString();
+// Every combo box of the layer keeps its entries in an EntryModel.
+detail::EntryModel& Entries(const QComboBox* box) {
+    return *static_cast<detail::EntryModel*>(box->model());
+}
+
+const std::string& EntryBytes(const QComboBox* box, int index) {
+    return Entries(box).Bytes(index);
+}
+
+// Where a sorted box puts text among its entries [from, to) (already in
+// order): after every entry that is not greater, so that equal texts keep
+// their insertion order.
+int SortedPosition(const QComboBox* box, const std::string& text, int from, int to) {
+    while (from < to) {
+        const int middle = from + (to - from) / 2;
+        if (EntryLess(text, EntryBytes(box, middle))) {
+            to = middle;
+        } else {
+            from = middle + 1;
+        }
+    }
+    return from;
+}
+
+int SortedPosition(const QComboBox* box, const std::string& text) {
+    return SortedPosition(box, text, 0, box->count());
 }
 
 // A label whose text is wider than its rectangle grows to the text around its
@@ -164,6 +189,7 @@ QWidget* Dialog::Impl::CreateControl(const ControlTemplate& control) {
         }
         case ControlKind::ComboBox: {
             auto* combo = new QComboBox(parent);
+            combo->setModel(new detail::EntryModel(combo));
             combo->setEditable(false);
             combo->setFocusPolicy((style & kTabStop) ? Qt::StrongFocus : Qt::ClickFocus);
             return combo;
@@ -386,21 +412,51 @@ int Dialog::CheckState(int id) const {
     }
 }
 
+bool Dialog::Impl::IsSorted(int id) const {
+    return std::any_of(tmpl.controls.begin(), tmpl.controls.end(),
+                       [id](const ControlTemplate& c) { return c.id == id && (c.style & kSorted); });
+}
+
 int Dialog::AddEntry(int id, const std::string& text) {
     auto* combo = impl_->ControlAs<QComboBox>(id);
-    int position = combo->count();
-    const bool sorted =
-        std::any_of(impl_->tmpl.controls.begin(), impl_->tmpl.controls.end(),
-                    [id](const ControlTemplate& c) { return c.id == id && (c.style & kSorted); });
-    if (sorted) {
-        // After every entry that is not greater: equal texts keep their insertion order.
-        position = 0;
-        while (position < combo->count() && !EntryLess(text, EntryBytes(combo, position))) ++position;
-    }
-    combo->insertItem(position, DecodeCp932(text));
-    combo->setItemData(position, QByteArray::fromStdString(text), kEntryBytesRole);
+    const int position = impl_->IsSorted(id) ? SortedPosition(combo, text) : combo->count();
+    Entries(combo).InsertEntries(position, {{text, 0}});
     if (combo->count() == 1) combo->setCurrentIndex(-1);  // adding selects nothing
     return position;
+}
+
+std::vector<int> Dialog::AddEntries(int id, std::vector<ComboEntry> entries) {
+    auto* combo = impl_->ControlAs<QComboBox>(id);
+    const int before = combo->count();
+    std::vector<size_t> order(entries.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    const bool sorted = impl_->IsSorted(id);
+    if (sorted) {
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return EntryLess(entries[a].text, entries[b].text); });
+    }
+    // In their final order, each new entry goes after the same or a later old
+    // entry than the one before it; found before anything moves.
+    std::vector<int> after(order.size(), before);
+    for (size_t k = 0; sorted && k < order.size(); ++k)
+        after[k] = SortedPosition(combo, entries[order[k]].text, k == 0 ? 0 : after[k - 1], before);
+    std::vector<int> positions(entries.size());
+    // Runs of new entries between the same two old ones go in with one insert each.
+    for (size_t k = 0; k < order.size();) {
+        const size_t runStart = k;
+        size_t runEnd = k;
+        while (runEnd < order.size() && after[runEnd] == after[runStart]) ++runEnd;
+        std::vector<detail::EntryModel::Entry> run;
+        run.reserve(runEnd - runStart);
+        for (; k < runEnd; ++k) {
+            ComboEntry& entry = entries[order[k]];
+            run.push_back({std::move(entry.text), entry.data});
+            positions[order[k]] = after[k] + static_cast<int>(k);
+        }
+        Entries(combo).InsertEntries(after[runStart] + static_cast<int>(runStart), std::move(run));
+    }
+    if (before == 0 && combo->count() > 0) combo->setCurrentIndex(-1);  // adding selects nothing
+    return positions;
 }
 
 void Dialog::SetEntryData(int id, int index, int64_t data) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/dlg/dialog_template.h"
 
@@ -19,6 +20,12 @@ class Icon;
 // How a modal run ended.
 constexpr int kEndOk = 1;      // Enter on a control that is not a push button
 constexpr int kEndCancel = 2;  // Esc or the close box
+
+// An entry of a combo box: its text and its item data.
+struct ComboEntry {
+    std::string text;
+    int64_t data = 0;
+};
 
 struct Notification {
     int controlId;
@@ -79,6 +86,11 @@ public:
     // sorted position in a sorted box). Selecting an index out of range leaves
     // no selection; EntrySelection answers -1 for none.
     int AddEntry(int id, const std::string& text);
+    // The same as AddEntry then SetEntryData for each entry in turn, in one
+    // pass (one sort, and one insert into the box instead of one per entry,
+    // each of which moves every entry after it): answers, for each entry, its
+    // position once all are in.
+    std::vector<int> AddEntries(int id, std::vector<ComboEntry> entries);
     void SetEntryData(int id, int index, int64_t data);
     int64_t EntryData(int id, int index) const;
     std::string EntryText(int id, int index) const;

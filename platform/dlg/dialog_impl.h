@@ -28,6 +28,7 @@ struct Dialog::Impl {
     template <class W>
     W* ControlAs(int id) const;
     void RunHandler(const std::function<void()>& handler);
+    bool IsSorted(int comboId) const;
 
     Dialog& self;
     const DialogTemplate& tmpl;

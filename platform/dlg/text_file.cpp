@@ -1,7 +1,5 @@
 #include "platform/dlg/text_file.h"
 
-#include <sys/stat.h>
-
 #include "common/text_file.h"
 #include "platform/dlg/errors.h"
 #include "platform/dlg/file_names.h"
@@ -13,20 +11,18 @@ TextFile::~TextFile() = default;
 bool TextFile::OpenForReading(const std::string& path) {
     file_.reset();
     path_ = path;
-    std::FILE* f = std::fopen(detail::ToFileSystemName(path).c_str(), "rb");
-    if (f == nullptr) return false;
-    struct stat st;
-    if (::fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
-        std::fclose(f);
-        return false;
-    }
-    file_.reset(f);
-    return true;
+    consumed_ = 0;
+    file_.reset(OpenRegularFile(detail::ToFileSystemName(path).c_str(), kMaxTextFileBytes).release());
+    return file_ != nullptr;
 }
 
 bool TextFile::ReadLine(char* buf, size_t size) {
     if (!file_) return false;
-    if (ReadTextLine(file_.get(), buf, size)) return true;
+    if (ReadTextLine(file_.get(), buf, size, &consumed_)) {
+        // Grown past the bound since it was opened: no file keeps a reader busy without end.
+        if (consumed_ > kMaxTextFileBytes) throw FileError(FileError::Cause::Other, path_);
+        return true;
+    }
     if (std::ferror(file_.get())) throw FileError(FileError::Cause::Other, path_);
     return false;
 }

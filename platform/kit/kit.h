@@ -106,8 +106,13 @@ int TextWidth(const char* text, int length);
 
 enum class PlayMode { Background, Loop };
 
-int LoadSound(const char* path, int buffers);  // -1 on failure
-int PlaySound(int handle, PlayMode mode);      // from the start
+// -1 on failure: a missing or undecodable file, or one that is not a regular
+// file or is larger than 32 MiB.
+int LoadSound(const char* path, int buffers);
+// From the start. A play in the background is an effect: it overlaps the
+// sound's earlier plays up to its buffers and never stops a looping one. One
+// looping play of a long sound (music) at a time: it takes over from the last.
+int PlaySound(int handle, PlayMode mode);
 int StopSound(int handle);
 int DeleteSound(int handle);
 
@@ -151,7 +156,8 @@ struct SoundEvent {
 };
 const std::vector<SoundEvent>& SoundLog();
 void ClearSoundLog();
-// How many plays of the sound are sounding now (at most its play buffers).
+// How many plays of the sound are sounding now: its effect plays (at most its
+// play buffers) and its looping play as music.
 int ActivePlays(int handle);
 
 const std::vector<std::string>& ErrorBoxes();  // texts, UTF-8

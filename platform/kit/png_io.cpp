@@ -8,15 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/kit/file_read.h"
+
 namespace kit::detail {
 namespace {
 
 static_assert(std::endian::native == std::endian::little,
               "BGRA bytes are read as 0xAARRGGBB words on little-endian hosts only");
 
-// Pictures of this game are small; anything bigger is a broken or hostile file.
+// Pictures of this game are small (the largest file is 19 KB, a whole 320 x
+// 240 screen); anything bigger is a broken or hostile file.
 constexpr png_uint_32 kMaxSide = 16384;
 constexpr uint64_t kMaxPixels = uint64_t{1} << 24;
+constexpr uint64_t kMaxFileBytes = uint64_t{16} << 20;
 
 struct ImageFree {
     void operator()(png_image* image) const { png_image_free(image); }
@@ -29,7 +33,9 @@ bool ReadPng(const std::string& path, Image& image, std::string& error) {
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
     std::unique_ptr<png_image, ImageFree> guard(&png);
-    if (!png_image_begin_read_from_file(&png, path.c_str())) {
+    std::vector<unsigned char> file;
+    if (!ReadRegularFile(path, kMaxFileBytes, file, error)) return false;
+    if (!png_image_begin_read_from_memory(&png, file.data(), file.size())) {
         error = png.message;
         return false;
     }

@@ -141,13 +141,18 @@ void Plot(Image& dst, int x, int y, uint32_t rgb) {
     dst.At(x, y) = AsOpaque(dst, rgb);
 }
 
+// Clipping works in 64 bits throughout: a position near either int limit plus
+// or minus a size does not fit an int.
 void Blit(Image& dst, const Image& src, int x, int y, bool blend, Brightness bright) {
-    int x0 = std::max(0, x), y0 = std::max(0, y);
-    int x1 = std::min(dst.width, x + src.width), y1 = std::min(dst.height, y + src.height);
+    const int64_t x0 = std::max<int64_t>(0, x), y0 = std::max<int64_t>(0, y);
+    const int64_t x1 = std::min<int64_t>(dst.width, int64_t{x} + src.width);
+    const int64_t y1 = std::min<int64_t>(dst.height, int64_t{y} + src.height);
     if (x0 >= x1) return;
-    for (int dy = y0; dy < y1; ++dy) {
-        const uint32_t* row = src.pixels.data() + static_cast<size_t>(dy - y) * src.width + (x0 - x);
-        PutRow(dst, &dst.At(x0, dy), row, x1 - x0, src, blend, bright);
+    for (int64_t dy = y0; dy < y1; ++dy) {
+        const uint32_t* row =
+            src.pixels.data() + static_cast<size_t>(dy - y) * src.width + static_cast<size_t>(x0 - x);
+        PutRow(dst, &dst.At(static_cast<int>(x0), static_cast<int>(dy)), row, static_cast<int>(x1 - x0), src,
+               blend, bright);
     }
 }
 
@@ -182,8 +187,9 @@ void BlitPrestretched(Image& dst, const Image& src, const StretchedImage& scaled
     const bool full = bright.red == 255 && bright.green == 255 && bright.blue == 255;
     const int count = cx1 - cx0;
     for (int dy = cy0; dy < cy1; ++dy) {
-        const size_t sy = static_cast<size_t>(dy - y1);
-        const uint32_t* row = scaled.pixels.data() + sy * scaled.width + (cx0 - x1);
+        const size_t sy = static_cast<size_t>(dy - int64_t{y1});
+        const uint32_t* row =
+            scaled.pixels.data() + sy * scaled.width + static_cast<size_t>(cx0 - int64_t{x1});
         uint32_t* out = &dst.At(cx0, dy);
         // A window background's rows are each one colour: filled, not copied.
         if (scaled.uniform[sy] != 0 && full && dst.kind == PixelKind::Screen &&
@@ -205,21 +211,23 @@ void BlitRuns(Image& dst, const Image& src, const RowRuns& runs, int x, int y, B
         dst.kind == PixelKind::Screen && bright.red == 255 && bright.green == 255 && bright.blue == 255;
     const CoverageRun* all = runs.runs.data();
     for (int dy = y0; dy < y1; ++dy) {
-        const int sy = dy - y;
-        const uint32_t* in = src.pixels.data() + static_cast<size_t>(sy) * src.width;
-        uint32_t* out = dst.pixels.data() + static_cast<size_t>(dy) * dst.width + x;
+        const size_t sy = static_cast<size_t>(dy - int64_t{y});
+        const uint32_t* in = src.pixels.data() + sy * src.width;
+        // Source column c lands at x + c, which is on the row for every c from left on.
+        uint32_t* outRow = dst.pixels.data() + static_cast<size_t>(dy) * dst.width;
         for (const CoverageRun* run = all + runs.rowStart[sy]; run != all + runs.rowStart[sy + 1]; ++run) {
             const int64_t from = std::max<int64_t>(run->start, left);
             const int64_t to = std::min<int64_t>(int64_t{run->start} + run->length, right);
             if (from >= to) continue;
             const int count = static_cast<int>(to - from);
+            uint32_t* out = outRow + (x + from);
             if (!screenAtFull) {
                 // Fully covering pixels blend as a copy does.
-                PutRow(dst, out + from, in + from, count, src, !run->opaque, bright);
+                PutRow(dst, out, in + from, count, src, !run->opaque, bright);
             } else if (run->opaque) {
-                CopyColours(out + from, in + from, count);
+                CopyColours(out, in + from, count);
             } else {
-                BlendPixels(dst, out + from, in + from, count);
+                BlendPixels(dst, out, in + from, count);
             }
         }
     }
@@ -227,7 +235,7 @@ void BlitRuns(Image& dst, const Image& src, const RowRuns& runs, int x, int y, B
 
 void Line(Image& dst, int x1, int y1, int x2, int y2, uint32_t rgb, int thickness) {
     if (thickness < 1) thickness = 1;
-    const int lo = -(thickness / 2), hi = lo + thickness - 1;
+    const int64_t lo = -(thickness / 2), hi = lo + thickness - 1;
     const int64_t adx = std::llabs(int64_t{x2} - x1), ady = std::llabs(int64_t{y2} - y1);
     const bool xMajor = adx >= ady;
     // Walk the major axis; the minor coordinate after i steps is what a
@@ -237,6 +245,7 @@ void Line(Image& dst, int x1, int y1, int x2, int y2, uint32_t rgb, int thicknes
     const int64_t minorStep = (xMajor ? y2 >= y1 : x2 >= x1) ? 1 : -1;
     const int64_t steps = xMajor ? adx : ady, rise = xMajor ? ady : adx, half = steps / 2;
     const int64_t majorSize = xMajor ? dst.width : dst.height;
+    const int64_t minorSize = xMajor ? dst.height : dst.width;
     // Only the steps whose major coordinate lies on the destination (end point excluded).
     int64_t first = majorStep > 0 ? -major0 : major0 - (majorSize - 1);
     int64_t last = majorStep > 0 ? majorSize - 1 - major0 : major0;
@@ -246,7 +255,6 @@ void Line(Image& dst, int x1, int y1, int x2, int y2, uint32_t rgb, int thicknes
         // Along an axis (every window background is thirty of these): the
         // same pixels as the walk below, a rectangle at a time.
         const int64_t a = major0 + majorStep * first, b = major0 + majorStep * last;
-        const int64_t minorSize = xMajor ? dst.height : dst.width;
         const int64_t from = std::max<int64_t>(minor0 + lo, 0),
                       to = std::min<int64_t>(minor0 + hi, minorSize - 1);
         const int64_t lowMajor = std::min(a, b), highMajor = std::max(a, b);
@@ -267,9 +275,11 @@ void Line(Image& dst, int x1, int y1, int x2, int y2, uint32_t rgb, int thicknes
         const __int128 climb = static_cast<__int128>(i) * rise;
         int64_t k = climb <= half ? 0 : static_cast<int64_t>((climb - half + steps - 1) / steps);
         int64_t major = major0 + majorStep * i, minor = minor0 + minorStep * k;
-        for (int t = lo; t <= hi; ++t) {
-            int64_t m = minor + t;
-            if (m < 0 || m >= (xMajor ? dst.height : dst.width)) continue;
+        // Only the widening that lies on the destination: a thickness can be
+        // far wider than any screen.
+        const int64_t from = std::max<int64_t>(minor + lo, 0),
+                      to = std::min<int64_t>(minor + hi, minorSize - 1);
+        for (int64_t m = from; m <= to; ++m) {
             if (xMajor) {
                 Plot(dst, static_cast<int>(major), static_cast<int>(m), rgb);
             } else {

@@ -1,20 +1,25 @@
-// Sounds on SDL2_mixer. Short sounds (effects) are decoded whole and can
-// overlap themselves up to their number of play buffers; long ones (music) are
-// streamed from their file, one at a time, which keeps the decoded music out of
-// memory.
+// Sounds on SDL2_mixer. Short sounds are decoded whole at load. A long sound
+// (music) played looping is streamed from its file through the mixer's one
+// music stream, which keeps the decoded music out of memory; played in the
+// background it is an effect like any other: decoded at its first such play,
+// on channels of its own, so a long effect never takes the stream from the
+// music. Decoded sounds overlap themselves up to their number of play buffers.
 #include "platform/kit/sound.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
+#include "platform/kit/file_read.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/kit_state.h"
 
@@ -23,8 +28,13 @@ namespace {
 
 using detail::Kit;
 
-// Longer sounds are streamed rather than decoded into memory.
+// Longer sounds are streamed rather than decoded into memory at load.
 constexpr double kStreamAfterSeconds = 8.0;
+// A sound file is read whole; minutes of music take a few MiB.
+constexpr uint64_t kMaxFileBytes = uint64_t{32} << 20;
+// A long sound played in the background is decoded for it: 16-bit stereo at
+// 44.1 kHz, about 10 MiB a minute. Longer ones are not played as effects.
+constexpr double kMaxEffectSeconds = 180.0;
 constexpr int kChannels = 16;
 constexpr int kChannelVolume = MIX_MAX_VOLUME * 3 / 4;  // overlapping effects add up
 
@@ -38,8 +48,14 @@ struct MusicFree {
 struct Sound {
     std::string path;
     int buffers = 1;
+    double seconds = 0;
+    // A long sound's file, which its stream reads from as it plays (so it is
+    // declared before the stream, which goes first).
+    std::vector<unsigned char> file;
+    std::unique_ptr<Mix_Music, MusicFree> music;  // long sounds only
+    // Decoded: a short sound at load, a long one at its first play as an effect.
     std::unique_ptr<Mix_Chunk, ChunkFree> chunk;
-    std::unique_ptr<Mix_Music, MusicFree> music;
+    bool noEffect = false;     // a long sound that cannot be decoded as an effect
     std::deque<int> channels;  // channels this sound was started on, oldest first
 };
 
@@ -99,16 +115,36 @@ void Prune(Sound& sound) {
 }
 
 void Halt(int handle, Sound& sound) {
-    if (sound.music) {
-        if (M().playingMusic == handle) {
-            Mix_HaltMusic();
-            M().playingMusic = 0;
-        }
-        return;
+    if (sound.music && M().playingMusic == handle) {
+        Mix_HaltMusic();
+        M().playingMusic = 0;
     }
     Prune(sound);
     for (int channel : sound.channels) Mix_HaltChannel(channel);
     sound.channels.clear();
+}
+
+Mix_Chunk* DecodeChunk(const std::vector<unsigned char>& file) {
+    return Mix_LoadWAV_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1);
+}
+
+// A long sound's first play in the background: decoded once (tens of ms for
+// half a minute of music), kept for later plays. False (and said once on
+// standard error) when it cannot be.
+bool DecodeAsEffect(Sound& sound) {
+    if (sound.chunk) return true;
+    if (sound.noEffect) return false;
+    if (sound.seconds > kMaxEffectSeconds) {
+        std::fprintf(stderr, "kit: sound %s lasts %.0f s, too long to play as an effect (at most %.0f s)\n",
+                     sound.path.c_str(), sound.seconds, kMaxEffectSeconds);
+    } else {
+        sound.chunk.reset(DecodeChunk(sound.file));
+        if (sound.chunk) return true;
+        std::fprintf(stderr, "kit: cannot decode sound %s as an effect: %s\n", sound.path.c_str(),
+                     Mix_GetError());
+    }
+    sound.noEffect = true;
+    return false;
 }
 
 }  // namespace
@@ -165,20 +201,29 @@ int LoadSound(const char* path, int buffers) {
     Sound sound;
     sound.path = path;
     sound.buffers = std::clamp(buffers, 1, kChannels / 2);
-    // Opening as a stream first tells whether the file decodes and how long it is.
     // The program goes on silently without the sound; the reason goes to standard error.
-    sound.music.reset(Mix_LoadMUS(path));
+    std::vector<unsigned char> file;
+    std::string error;
+    if (!detail::ReadRegularFile(path, kMaxFileBytes, file, error)) {
+        std::fprintf(stderr, "kit: cannot load sound %s: %s\n", path, error.c_str());
+        return -1;
+    }
+    // Opening as a stream first tells whether the file decodes and how long it is.
+    sound.music.reset(Mix_LoadMUS_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1));
     if (!sound.music) {
         std::fprintf(stderr, "kit: cannot load sound %s: %s\n", path, Mix_GetError());
         return -1;
     }
-    if (Mix_MusicDuration(sound.music.get()) <= kStreamAfterSeconds) {
+    sound.seconds = Mix_MusicDuration(sound.music.get());
+    if (sound.seconds <= kStreamAfterSeconds) {
         sound.music.reset();
-        sound.chunk.reset(Mix_LoadWAV(path));
+        sound.chunk.reset(DecodeChunk(file));
         if (!sound.chunk) {
             std::fprintf(stderr, "kit: cannot load sound %s: %s\n", path, Mix_GetError());
             return -1;
         }
+    } else {
+        sound.file = std::move(file);  // the same bytes: the stream keeps reading them
     }
     const int handle = m.next++;
     m.sounds.emplace(handle, std::move(sound));
@@ -190,11 +235,12 @@ int PlaySound(int handle, PlayMode mode) {
     if (sound == nullptr) return -1;
     Record(test::SoundEvent::Play, *sound, mode);
     const int loops = mode == PlayMode::Loop ? -1 : 0;
-    if (sound->music) {
+    if (sound->music && mode == PlayMode::Loop) {
         if (Mix_PlayMusic(sound->music.get(), loops) != 0) return -1;
         M().playingMusic = handle;
         return 0;
     }
+    if (!DecodeAsEffect(*sound)) return -1;
     Prune(*sound);
     if (static_cast<int>(sound->channels.size()) >= sound->buffers) {
         // Every play buffer is busy: the oldest play starts over.
@@ -234,9 +280,9 @@ namespace test {
 int ActivePlays(int handle) {
     Sound* sound = Live(handle);
     if (sound == nullptr) return 0;
-    if (sound->music) return M().playingMusic == handle && Mix_PlayingMusic() != 0 ? 1 : 0;
+    const bool streaming = sound->music && M().playingMusic == handle && Mix_PlayingMusic() != 0;
     Prune(*sound);
-    return static_cast<int>(sound->channels.size());
+    return static_cast<int>(sound->channels.size()) + (streaming ? 1 : 0);
 }
 
 }  // namespace test

@@ -3,6 +3,8 @@
 #include "platform/kit/text.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -43,19 +45,21 @@ bool EnsureFace() {
     return false;
 }
 
-// Calls visit(glyph, penX) for each character of the first size bytes.
+// Calls visit(glyph, penX) for each character of the first size bytes and
+// returns the pen's end. In 64 bits: advances and a spacing near the int
+// limits add up past them.
 template <typename Visit>
-int Walk(const char* text, size_t size, Visit visit) {
+int64_t Walk(const char* text, size_t size, Visit visit) {
     detail::FontEngine& engine = detail::FontEngine::Get();
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
     const FontSettings& font = Font();
-    int pen = 0;
+    int64_t pen = 0;
     size_t i = 0;
     while (i < size) {
         detail::Cp932Char c = detail::NextCp932Char(bytes + i, size - i);
         const detail::Glyph& glyph = engine.GlyphOf(font.size, c.valid ? c.codePoint : engine.Replacement());
         visit(glyph, pen);
-        pen += glyph.advance + font.spacing;
+        pen += int64_t{glyph.advance} + font.spacing;
         i += static_cast<size_t>(c.bytes);
     }
     return pen;
@@ -96,7 +100,7 @@ int DrawText(int x, int y, const char* text, int color) {
     detail::Image& target = detail::DrawTarget();
     const int64_t baseline = int64_t{y} + detail::FontEngine::Get().Ascender(Font().size);
     const uint32_t rgb = static_cast<uint32_t>(color) & 0xFFFFFFu;
-    Walk(text, std::strlen(text), [&](const detail::Glyph& glyph, int pen) {
+    Walk(text, std::strlen(text), [&](const detail::Glyph& glyph, int64_t pen) {
         const int64_t left = int64_t{x} + pen + glyph.left, top = int64_t{baseline} - glyph.top;
         if (left >= target.width || top >= target.height || left + glyph.width <= 0 ||
             top + glyph.rows <= 0) {
@@ -119,9 +123,9 @@ int DrawText(int x, int y, const char* text, int color) {
 int TextWidth(const char* text, int length) {
     if (text == nullptr || length <= 0) return 0;
     if (!EnsureFace()) return -1;
-    const int width =
-        Walk(text, strnlen(text, static_cast<size_t>(length)), [](const detail::Glyph&, int) {});
-    return width > 0 ? width : 0;
+    const int64_t width =
+        Walk(text, strnlen(text, static_cast<size_t>(length)), [](const detail::Glyph&, int64_t) {});
+    return static_cast<int>(std::clamp<int64_t>(width, 0, INT_MAX));
 }
 
 }  // namespace kit

@@ -4,6 +4,10 @@
 // missing sound or an enemy kind no row holds leave it running.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -41,6 +45,37 @@ std::string MemberLine(const std::string& id, const std::string& name) {
     for (int i = 0; i < 29; ++i) line += i == 4 ? ", 100" : ", 1";
     return line + "\r\n";
 }
+
+// A FIFO, a link, or the file grown (sparsely) to bytes, in place of rel.
+std::function<void(const GameFolder&)> Fifo(std::string rel) {
+    return [rel](const GameFolder& folder) {
+        folder.Remove(rel);
+        ASSERT_EQ(mkfifo((folder.Path() / rel).c_str(), 0600), 0);
+    };
+}
+
+std::function<void(const GameFolder&)> LinkTo(std::string rel, std::filesystem::path target) {
+    return [rel, target](const GameFolder& folder) {
+        folder.Remove(rel);
+        std::filesystem::create_symlink(target, folder.Path() / rel);
+    };
+}
+
+// The file moved aside and linked to: a link to a regular file reads as the file.
+std::function<void(const GameFolder&)> LinkedAside(std::string rel) {
+    return [rel](const GameFolder& folder) {
+        const std::filesystem::path file = folder.Path() / rel;
+        std::filesystem::rename(file, file.string() + ".real");
+        std::filesystem::create_symlink(file.filename().string() + ".real", file);
+    };
+}
+
+std::function<void(const GameFolder&)> GrownTo(std::string rel, uint64_t bytes) {
+    return
+        [rel, bytes](const GameFolder& folder) { std::filesystem::resize_file(folder.Path() / rel, bytes); };
+}
+
+constexpr uint64_t kMiB = uint64_t{1} << 20;
 
 std::function<void(const GameFolder&)> DefaultParty(std::string text) {
     return [text](const GameFolder& folder) { folder.Write("res/default.csv", text); };
@@ -102,7 +137,45 @@ const ProgramCase kCases[] = {
      NoPicture("./res/graphs_03/enemy_007.png")},
     {"Enemy8Missing", Without("res/graphs_03/enemy_008.png"), false, 2, 7,
      NoPicture("./res/graphs_03/enemy_008.png")},
+    // FIFOs, devices and huge files in place of a file: refused as unreadable
+    // at once (a FIFO would block the open, a device never end); a link to a
+    // regular file reads as the file.
+    {"DefaultPartyIsAFifo", Fifo("res/default.csv"), true, 1, 3, Missing("./res/default.csv")},
+    {"DefaultPartyLinksToDevZero", LinkTo("res/default.csv", "/dev/zero"), true, 1, 3,
+     Missing("./res/default.csv")},
+    {"EnemyPartyTableIsAFifo", Fifo("res/tables/EnemyPartyTable.csv"), true, 1, 3,
+     Missing("./res/tables/EnemyPartyTable.csv")},
+    {"ArrangeTableLinksToDevZero", LinkTo("res/tables/ArrangeTable.csv", "/dev/zero"), true, 1, 3,
+     Missing("./res/tables/ArrangeTable.csv")},
+    {"EnemyTableLinksToAFifoLink",
+     [](const GameFolder& folder) {
+         Fifo("res/tables/fifo")(folder);
+         LinkTo("res/tables/EnemyTable.csv", "fifo")(folder);
+     },
+     true, 1, 3, Missing("./res/tables/EnemyTable.csv")},
+    {"EnemyTableLargerThan64MiB", GrownTo("res/tables/EnemyTable.csv", 64 * kMiB + 1), true, 1, 3,
+     Missing("./res/tables/EnemyTable.csv")},
+    {"TablesAndPartyLinkedToRegularFiles",
+     [](const GameFolder& folder) {
+         for (const char* rel :
+              {"res/default.csv", "res/tables/EnemyPartyTable.csv", "res/tables/ArrangeTable.csv",
+               "res/tables/EnemyTable.csv", "res/graphs_02/field_01.png"}) {
+             LinkedAside(rel)(folder);
+         }
+     },
+     true, 1, 3, ""},
+    {"Field1IsAFifo", Fifo("res/graphs_02/field_01.png"), true, 1, 3,
+     NoPicture("./res/graphs_02/field_01.png")},
+    {"CursorLinksToDevZero", LinkTo("res/graphs_02/cursor.png", "/dev/zero"), true, 1, 3,
+     NoPicture("./res/graphs_02/cursor.png")},
+    {"SpritesAreAFifo", Fifo("res/graphs_04/player_002.png"), true, 1, 3,
+     NoPicture("./res/graphs_04/player_002.png")},
+    {"EnemyPictureLargerThan16MiB", GrownTo("res/graphs_03/enemy_001.png", 16 * kMiB + 1), true, 1, 3,
+     NoPicture("./res/graphs_03/enemy_001.png")},
     // Sounds: silence, nothing else.
+    {"BattleMusicIsAFifo", Fifo("res/sounds_01/battle_001.mp3"), true, 1, 3, ""},
+    {"DecideSoundLinksToDevZero", LinkTo("res/sounds_02/001.mp3", "/dev/zero"), true, 1, 3, ""},
+    {"VictoryMusicLargerThan32MiB", GrownTo("res/sounds_01/battle_002.mp3", 32 * kMiB + 1), true, 1, 3, ""},
     {"BattleMusicMissing", Without("res/sounds_01/battle_001.mp3"), true, 1, 3, ""},
     {"VictoryMusicMissing", Without("res/sounds_01/battle_002.mp3"), true, 1, 3, ""},
     {"DefeatMusicMissing", Without("res/sounds_01/battle_003.mp3"), true, 1, 3, ""},

@@ -122,6 +122,35 @@ TEST_F(DialogLayerTest, SortedBoxAnswersPositionAndKeepsItemData) {
     EXPECT_EQ(probe_.EntrySelection(kSortedId), -1) << "adding entries selects nothing";
 }
 
+// Entries added together stand where adding them one by one would put them:
+// among the entries already there, equal texts (ASCII case ignored) after
+// those added before them, each with its own item data.
+TEST_F(DialogLayerTest, EntriesAddedTogetherStandAsIfAddedOneByOne) {
+    for (const auto& [text, data] : std::vector<std::pair<std::string, int>>{{"b", 1}, {"d", 2}, {"B", 3}}) {
+        probe_.SetEntryData(kSortedId, probe_.AddEntry(kSortedId, text), data);
+    }
+    const std::vector<dlg::ComboEntry> added{{"c", 10}, {"b", 11}, {"a", 12},
+                                             {"e", 13}, {"C", 14}, {"b", 15}};
+    const std::vector<int> positions = probe_.AddEntries(kSortedId, added);
+    const std::vector<std::pair<std::string, int>> expected{
+        {"a", 12}, {"b", 1}, {"B", 3}, {"b", 11}, {"b", 15}, {"c", 10}, {"C", 14}, {"d", 2}, {"e", 13}};
+    ASSERT_EQ(probe_.EntryCount(kSortedId), static_cast<int>(expected.size()));
+    for (int i = 0; i < probe_.EntryCount(kSortedId); ++i) {
+        EXPECT_EQ(probe_.EntryText(kSortedId, i), expected[i].first) << "position " << i;
+        EXPECT_EQ(probe_.EntryData(kSortedId, i), expected[i].second) << "position " << i;
+    }
+    ASSERT_EQ(positions.size(), added.size());
+    for (size_t i = 0; i < added.size(); ++i)
+        EXPECT_EQ(probe_.EntryData(kSortedId, positions[i]), added[i].data) << "entry " << i << " answered";
+    EXPECT_EQ(probe_.EntrySelection(kSortedId), -1) << "adding entries selects nothing";
+
+    EXPECT_EQ(probe_.AddEntries(kPlainListId, {{"z", 1}, {"a", 2}}), (std::vector<int>{0, 1}));
+    EXPECT_EQ(probe_.AddEntries(kPlainListId, {{"m", 3}}), std::vector<int>{2}) << "an unsorted box appends";
+    EXPECT_EQ(probe_.EntryText(kPlainListId, 1), "a");
+    EXPECT_EQ(probe_.EntrySelection(kPlainListId), -1);
+    EXPECT_TRUE(probe_.AddEntries(kSortedId, {}).empty());
+}
+
 TEST_F(DialogLayerTest, UnsortedBoxAppendsAndSelectionOutOfRangeClears) {
     EXPECT_EQ(probe_.AddEntry(kPlainListId, "z"), 0);
     EXPECT_EQ(probe_.AddEntry(kPlainListId, "a"), 1);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -321,6 +322,20 @@ const UnreadableCase kUnreadableCases[] = {
     {"Missing", "missing.csv", [](const fs::path&) {}},
     {"Empty", "empty.csv", [](const fs::path& p) { WriteBytes(p, ""); }},
     {"Folder", "folder.csv", [](const fs::path& p) { fs::create_directory(p); }},
+    // Neither may freeze the editor: a FIFO's open would wait for a writer,
+    // a device would feed the reader without end.
+    {"Fifo", "fifo.csv", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+    {"LinkToAFifo", "link.csv",
+     [](const fs::path& p) {
+         ASSERT_EQ(mkfifo((p.string() + ".fifo").c_str(), 0600), 0);
+         fs::create_symlink(p.string() + ".fifo", p);
+     }},
+    {"LinkToDevZero", "zero.csv", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+    {"LargerThan64MiB", "huge.csv",
+     [](const fs::path& p) {
+         WriteBytes(p, "4,300\r\n");
+         fs::resize_file(p, (uint64_t{64} << 20) + 1);  // sparse
+     }},
 };
 
 class PartyUnreadableTest : public PartyFileTest, public ::testing::WithParamInterface<UnreadableCase> {};

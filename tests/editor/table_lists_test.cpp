@@ -2,8 +2,12 @@
 // sorted combo boxes, and the "チェック" button.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 
 #include <QLabel>
 #include <QPushButton>
@@ -82,6 +86,19 @@ TEST_F(TableListsTest, SortedEntriesCarryTheirOwnRecordsWhateverTheFileOrder) {
             EXPECT_EQ(dlg_->EntryText(list, i).substr(dlg_->EntryText(list, i).find(':') + 1), name);
         }
     }
+}
+
+// Entries whose texts are equal (ASCII case ignored) stay in file order, each
+// leading back to its own record.
+TEST_F(TableListsTest, EqualEntryTextsKeepTheFileOrder) {
+    WriteTable("Field.csv", {"3,cave", "1,x", "3,CAVE", "3,cave", "3,Cave"});
+    Open();
+    EXPECT_EQ(EntriesUtf8(IDC_FIELD_LIST),
+              (std::vector<std::string>{" 1:x", " 3:cave", " 3:CAVE", " 3:cave", " 3:Cave"}));
+    ASSERT_EQ(dlg_->m_FieldEntries.size(), 5u);
+    const std::vector<size_t> rows{1, 0, 2, 3, 4};
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(dlg_->m_FieldEntries[i], dlg_->m_FieldList[rows[i]].get()) << "entry " << i;
 }
 
 struct RowCase {
@@ -172,5 +189,44 @@ TEST_F(TableListsTest, UnreadableTableEmptiesItsListButKeepsTheEntries) {
     EXPECT_TRUE(dlg_->m_EnemyPartyEntries.empty()) << "the entries no longer lead to records";
     EXPECT_TRUE(boxes_.empty());
 }
+
+// Tables that are FIFOs, devices or too big are read as tables that exist but
+// cannot be opened, and the dialog opens without waiting on them.
+struct SpecialTableCase {
+    const char* name;
+    void (*make)(const std::filesystem::path& path);
+};
+
+void PrintTo(const SpecialTableCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const SpecialTableCase kSpecialTableCases[] = {
+    {"Fifo", [](const std::filesystem::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+    {"LinkToDevZero",
+     [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+    {"LargerThan64MiB",
+     [](const std::filesystem::path& p) {
+         std::ofstream(p, std::ios::binary) << "id,name\r\nID,NAME\r\n1,Plain\r\n";
+         std::filesystem::resize_file(p, (uint64_t{64} << 20) + 1);  // sparse
+     }},
+};
+
+class SpecialTableTest : public TableListsTest, public ::testing::WithParamInterface<SpecialTableCase> {};
+
+TEST_P(SpecialTableTest, StartsWithBothListsEmptyAndNoMessage) {
+    WriteTable("EnemyTable.csv", {});
+    for (const char* table : {"Field.csv", "EnemyPartyTable.csv"}) GetParam().make(TablePath(table));
+    Open();
+    EXPECT_TRUE(dlg_->m_FieldList.empty());
+    EXPECT_TRUE(dlg_->m_EnemyPartyList.empty());
+    EXPECT_EQ(dlg_->EntryCount(IDC_FIELD_LIST), 0);
+    EXPECT_EQ(dlg_->EntryCount(IDC_ENEMY_PARTY_LIST), 0);
+    EXPECT_EQ(Indicator(Main(IDC_ENEMY_PARTY_TABLE_STATUS)), "Exist") << "the indicator tells existence only";
+    EXPECT_TRUE(boxes_.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, SpecialTableTest, ::testing::ValuesIn(kSpecialTableCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

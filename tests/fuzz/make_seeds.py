@@ -86,6 +86,26 @@ write("enemy_tables", "repeated_kind", b"\x01" + SEP.join([
 ]))
 write("enemy_tables", "short_rows", b"\x01" + SEP.join([header + b"1,P\r\n", header + b"1\r\n", header + b"1,x"]))
 
+# Ten enemies at home positions on and near both int32 limits (and numbers past
+# them, which read as the limits), for every clipping sum of the drawing.
+INT_MIN, INT_MAX = -2**31, 2**31 - 1
+real_enemies = tables[2]
+
+
+def limit_seed(party_id, positions):
+    party = b"%d,Edge,10,%d," % (party_id, party_id) + b",".join(b"%d" % (k % 8 + 1) for k in range(10))
+    arrange = b"%d,0," % party_id + b",".join(b"%d,%d" % xy for xy in positions)
+    return bytes([party_id]) + SEP.join([header + party + b",0,0,0,0\r\n", header + arrange + b"\r\n",
+                                         real_enemies])
+
+
+write("enemy_tables", "positions_int_limits", limit_seed(1, [
+    (INT_MAX, INT_MAX), (INT_MIN, INT_MIN), (INT_MAX, INT_MIN), (INT_MIN, INT_MAX), (INT_MAX, 100),
+    (INT_MIN, 100), (100, INT_MAX), (100, INT_MIN), (0, 0), (319, 239)]))
+write("enemy_tables", "positions_near_int_limits", limit_seed(2, [
+    (INT_MAX - 1, INT_MAX - 20), (INT_MIN + 1, INT_MIN + 20), (INT_MAX - 100, 50), (INT_MIN + 100, 50),
+    (INT_MIN + 99, 120), (60, INT_MAX - 48), (60, INT_MIN + 48), (-48, -48), (316, 236), (2**33, -2**33)]))
+
 # Window hook: flags, dwData, frames, then the payload.
 write("window_hook", "record", b"\x00\x00\x08" + record())
 write("window_hook", "record_long_names", b"\x00\x00\x0c" + record(names=[long_name, cut_name, b"C" * 33, b""]))

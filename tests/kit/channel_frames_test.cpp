@@ -12,7 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -22,6 +22,7 @@
 
 #include "platform/kit/kit.h"
 #include "platform/winmsg/winmsg.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/unix_socket.h"
 
 namespace {
@@ -71,10 +72,8 @@ protected:
     void SetUp() override {
         frames = 0;
         hookFrame = -1;
-        char pattern[] = "/tmp/kit-channel-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        runtime_ = pattern;
-        ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+        runtime_ = std::make_unique<test_support::TempDir>("kit-channel");
+        ::setenv("XDG_RUNTIME_DIR", runtime_->Path().c_str(), 1);
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         kit::SetWindowTitle(kTitle);
@@ -88,8 +87,7 @@ protected:
 
     void TearDown() override {
         kit::Shutdown();
-        std::error_code ignored;
-        std::filesystem::remove_all(runtime_, ignored);
+        runtime_.reset();
     }
 
     // One frame as the battle program runs it, without update and draw.
@@ -99,7 +97,7 @@ protected:
         ++frames;
     }
 
-    std::string runtime_;
+    std::unique_ptr<test_support::TempDir> runtime_;
     std::string socket_;
 };
 

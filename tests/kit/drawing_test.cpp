@@ -146,6 +146,16 @@ const LineCase kLineCases[] = {
     {"BottomEdgeThree", -5, 239, 400, 239, 3, {0, 238, 320, 2}},
     {"IntLimits", INT_MIN, 120, INT_MAX, 120, 1, {0, 120, 320, 1}},
     {"LeftOfScreen", -40, 100, -1, 100, 8, {0, 0, 0, 0}},
+    {"VerticalAcrossIntLimitsThree", 160, INT_MIN, 160, INT_MAX, 3, {159, 0, 3, 240}},
+    {"VerticalAcrossIntLimitsTwo", 0, INT_MAX, 0, INT_MIN, 2, {0, 0, 1, 240}},
+    {"AtIntMaxRowEight", INT_MIN, INT_MAX, INT_MAX, INT_MAX, 8, {0, 0, 0, 0}},
+    {"AtIntMinRowEight", INT_MAX, INT_MIN, INT_MIN, INT_MIN, 8, {0, 0, 0, 0}},
+    {"AtIntMaxColumnThree", INT_MAX, 0, INT_MAX, 240, 3, {0, 0, 0, 0}},
+    {"NearIntMinRowThree", 0, INT_MIN + 1, 320, INT_MIN + 1, 3, {0, 0, 0, 0}},
+    {"ThicknessIntMaxCoversTheScreen", 0, 120, 320, 120, INT_MAX, {0, 0, 320, 240}},
+    {"ThicknessIntMaxAtIntMaxRow", 0, INT_MAX, 320, INT_MAX, INT_MAX, {0, 0, 0, 0}},
+    {"ThicknessIntMaxAtIntMinColumn", INT_MIN, 0, INT_MIN, 240, INT_MAX, {0, 0, 0, 0}},
+    {"ThicknessIntMinIsOne", 10, 50, 12, 50, INT_MIN, {10, 50, 2, 1}},
 };
 
 class LineTest : public KitTest, public testing::WithParamInterface<LineCase> {};
@@ -179,6 +189,103 @@ TEST_F(DiagonalLineTest, StepsOnePixelPerColumnAndWidensVertically) {
         return 0;
     }));
 }
+
+// Diagonals over the whole int range, of every thickness: the walk and its
+// widening stay in range, and a line wider than the screen fills it without
+// visiting every offset. Exactly diagonal, the line's minor coordinate at
+// major coordinate m is m + offset (main) or -1 - m + offset (anti).
+struct DiagonalLimitCase {
+    const char* name;
+    bool anti;
+    int thickness;
+};
+
+const DiagonalLimitCase kDiagonalLimitCases[] = {
+    {"MainThin", false, 1},  {"MainTwo", false, 2},          {"MainThree", false, 3},
+    {"MainEight", false, 8}, {"MainIntMax", false, INT_MAX}, {"AntiThin", true, 1},
+    {"AntiEight", true, 8},  {"AntiIntMax", true, INT_MAX},
+};
+
+class DiagonalLimitTest : public KitTest, public testing::WithParamInterface<DiagonalLimitCase> {};
+
+TEST_P(DiagonalLimitTest, CoversItsOffsetsOnly) {
+    const DiagonalLimitCase& c = GetParam();
+    kit::test::ClearBackScreen(0);
+    if (c.anti) {
+        ASSERT_EQ(kit::DrawLine(INT_MAX, INT_MIN, INT_MIN, INT_MAX, 0xABCDEF, c.thickness), 0);
+    } else {
+        ASSERT_EQ(kit::DrawLine(INT_MIN, INT_MIN, INT_MAX, INT_MAX, 0xABCDEF, c.thickness), 0);
+    }
+    const long long lo = -(c.thickness / 2), hi = lo + c.thickness - 1;
+    EXPECT_TRUE(RegionMatches(kWholeScreen, [&](int x, int y) -> uint32_t {
+        const long long offset = c.anti ? y + 1LL + x : static_cast<long long>(y) - x;
+        return offset >= lo && offset <= hi ? 0xABCDEF : 0;
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kit, DiagonalLimitTest, testing::ValuesIn(kDiagonalLimitCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Pictures at and near both int32 limits, drawn plain, with transparency and
+// stretched, each twice (the second draw goes through the draw cache where it
+// keeps one): no clipping sum may overflow (the sanitizer build reports any),
+// and exactly the part on the screen is drawn.
+enum class DrawKind { Plain, Transparent, Stretched };
+
+struct LimitDrawCase {
+    const char* name;
+    DrawKind kind;
+    int x1, y1;
+    int x2, y2;  // stretched draws only; plain ones cover 4 x 4
+};
+
+const LimitDrawCase kLimitDrawCases[] = {
+    {"PlainAtIntMax", DrawKind::Plain, INT_MAX, INT_MAX, 0, 0},
+    {"PlainAtIntMin", DrawKind::Plain, INT_MIN, INT_MIN, 0, 0},
+    {"PlainRightOfScreenAtIntMax", DrawKind::Plain, INT_MAX, 100, 0, 0},
+    {"PlainBelowScreenAtIntMax", DrawKind::Plain, 100, INT_MAX, 0, 0},
+    {"PlainNearIntMax", DrawKind::Plain, INT_MAX - 3, INT_MAX - 1, 0, 0},
+    {"PlainNearIntMin", DrawKind::Plain, INT_MIN + 1, INT_MIN + 3, 0, 0},
+    {"PlainMixedLimits", DrawKind::Plain, INT_MIN, INT_MAX, 0, 0},
+    {"TransparentAtIntMax", DrawKind::Transparent, INT_MAX, INT_MAX, 0, 0},
+    {"TransparentAtIntMin", DrawKind::Transparent, INT_MIN, INT_MIN, 0, 0},
+    {"TransparentNearIntMax", DrawKind::Transparent, INT_MAX - 2, 5, 0, 0},
+    {"TransparentNearIntMin", DrawKind::Transparent, 5, INT_MIN + 2, 0, 0},
+    {"TransparentMixedLimits", DrawKind::Transparent, INT_MAX, INT_MIN, 0, 0},
+    {"StretchedOverTheWholeRange", DrawKind::Stretched, INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+    {"StretchedFromIntMinOntoTheLeftColumns", DrawKind::Stretched, INT_MIN, 0, 2, 4},
+    {"StretchedUpToIntMaxFromTheRightColumns", DrawKind::Stretched, 318, 236, INT_MAX, INT_MAX},
+    {"StretchedNearIntMax", DrawKind::Stretched, INT_MAX - 4, INT_MAX - 4, INT_MAX, INT_MAX},
+    {"StretchedNearIntMin", DrawKind::Stretched, INT_MIN, INT_MIN, INT_MIN + 4, INT_MIN + 4},
+    {"StretchedSmallAtMixedLimits", DrawKind::Stretched, INT_MAX - 4, INT_MIN, INT_MAX, INT_MIN + 4},
+};
+
+class LimitDrawTest : public KitTest, public testing::WithParamInterface<LimitDrawCase> {};
+
+TEST_P(LimitDrawTest, DrawsOnlyTheVisiblePart) {
+    const LimitDrawCase& c = GetParam();
+    const int image = LoadPixels(4, 4, Numbered());
+    kit::test::ClearBackScreen(0);
+    for (int draw = 0; draw < 2; ++draw) {
+        if (c.kind == DrawKind::Stretched) {
+            ASSERT_EQ(kit::DrawImageStretched(c.x1, c.y1, c.x2, c.y2, image, true), 0);
+        } else {
+            ASSERT_EQ(kit::DrawImage(c.x1, c.y1, image, c.kind == DrawKind::Transparent), 0);
+        }
+    }
+    const bool stretched = c.kind == DrawKind::Stretched;
+    const long long left = c.x1, top = c.y1;
+    const long long width = stretched ? c.x2 - left : 4, height = stretched ? c.y2 - top : 4;
+    EXPECT_TRUE(RegionMatches(kWholeScreen, [&](int x, int y) -> uint32_t {
+        if (x < left || x >= left + width || y < top || y >= top + height) return 0;
+        // Each pixel shows the source pixel under its centre.
+        return NumberedAt(static_cast<int>(((x - left) * 2 + 1) * 4 / (2 * width)),
+                          static_cast<int>(((y - top) * 2 + 1) * 4 / (2 * height)));
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kit, LimitDrawTest, testing::ValuesIn(kLimitDrawCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 using DrawTargetTest = KitTest;
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "tests/support/png_file.h"
 #include "tests/support/screen_pixels.h"
 #include "tests/support/temp_dir.h"

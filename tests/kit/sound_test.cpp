@@ -2,6 +2,7 @@
 // the play buffers, and every call on a live handle is recorded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -69,6 +70,36 @@ TEST_F(SoundTest, MusicLoopsUntilStoppedAndOneMusicAtATime) {
     EXPECT_EQ(kit::test::ActivePlays(victory), 1) << "stopping another music leaves this one";
     kit::StopSound(victory);
     EXPECT_EQ(kit::test::ActivePlays(victory), 0);
+}
+
+// A long file in place of an effect is still an effect: played in the
+// background it is decoded onto channels of its own, overlaps itself up to its
+// buffers, and the looping music keeps the music stream throughout.
+TEST_F(SoundTest, LongEffectLeavesTheLoopingMusicPlaying) {
+    const int music = kit::LoadSound(Music().c_str(), 3);
+    const std::string longEffect = PathFor("long_effect.mp3");
+    WriteSilentMp3(longEffect, 360);  // about 9.4 s: past the length decoded at load
+    const int effect = kit::LoadSound(longEffect.c_str(), 3);
+    ASSERT_GT(music, 0);
+    ASSERT_GT(effect, 0);
+    ASSERT_EQ(kit::PlaySound(music, kit::PlayMode::Loop), 0);
+    for (int i = 1; i <= 4; ++i) {
+        ASSERT_EQ(kit::PlaySound(effect, kit::PlayMode::Background), 0);
+        EXPECT_EQ(kit::test::ActivePlays(effect), std::min(i, 3)) << "after play " << i;
+        EXPECT_EQ(kit::test::ActivePlays(music), 1) << "after play " << i;
+    }
+    kit::StopSound(effect);
+    EXPECT_EQ(kit::test::ActivePlays(effect), 0);
+    EXPECT_EQ(kit::test::ActivePlays(music), 1);
+    // Played looping, the long sound is music again and takes the stream over.
+    kit::PlaySound(effect, kit::PlayMode::Background);
+    ASSERT_EQ(kit::PlaySound(effect, kit::PlayMode::Loop), 0);
+    EXPECT_EQ(kit::test::ActivePlays(music), 0);
+    EXPECT_EQ(kit::test::ActivePlays(effect), 2) << "its effect play and its looping play";
+    kit::DeleteSound(effect);
+    EXPECT_EQ(kit::test::ActivePlays(effect), 0);
+    ASSERT_EQ(kit::PlaySound(music, kit::PlayMode::Loop), 0);
+    EXPECT_EQ(kit::test::ActivePlays(music), 1);
 }
 
 TEST_F(SoundTest, LogRecordsCallsOnLiveHandlesOnly) {

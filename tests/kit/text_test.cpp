@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -180,6 +181,59 @@ TEST_F(TextTest, ClipsAtEveryScreenEdge) {
     }
     const Region ink = Ink();
     EXPECT_TRUE(ink.x == 0 || ink.y == 0 || ink.x + ink.w == 320) << "only parts at the edges";
+}
+
+// Positions and character spacings at the int32 limits: the pen and every
+// clipping sum stay in range (the sanitizer build reports any that overflows),
+// and what lands on the screen is what a plain draw of that character gives.
+enum class TextShown { Nothing, FirstAtX, SecondWrappedBack };
+
+struct TextLimitCase {
+    const char* name;
+    int x, y, spacing;
+    TextShown shown;
+};
+
+const TextLimitCase kTextLimitCases[] = {
+    {"AtIntMax", INT_MAX, INT_MAX, -1, TextShown::Nothing},
+    {"AtIntMin", INT_MIN, INT_MIN, -1, TextShown::Nothing},
+    {"RightOfScreenAtIntMax", INT_MAX, 100, -1, TextShown::Nothing},
+    {"LeftOfScreenAtIntMin", INT_MIN, 100, -1, TextShown::Nothing},
+    {"BelowScreenAtIntMax", 100, INT_MAX, -1, TextShown::Nothing},
+    {"AboveScreenAtIntMin", 100, INT_MIN, -1, TextShown::Nothing},
+    {"NearIntMax", INT_MAX - 3, INT_MAX - 5, 0, TextShown::Nothing},
+    {"NearIntMin", INT_MIN + 3, INT_MIN + 5, 0, TextShown::Nothing},
+    {"SpacingIntMaxPushesTheRestAway", 10, 100, INT_MAX, TextShown::FirstAtX},
+    {"SpacingIntMinPullsTheRestAway", 10, 100, INT_MIN, TextShown::FirstAtX},
+    // The pen of the second character: INT_MAX + advance + INT_MIN.
+    {"SpacingIntMinBringsTheSecondBackFromIntMax", INT_MAX, 100, INT_MIN, TextShown::SecondWrappedBack},
+    {"SpacingIntMaxBringsTheSecondBackFromIntMin", INT_MIN, 100, INT_MAX, TextShown::SecondWrappedBack},
+};
+
+class TextLimitTest : public TextTest, public testing::WithParamInterface<TextLimitCase> {};
+
+TEST_P(TextLimitTest, DrawsOnlyWhatReachesTheScreen) {
+    const TextLimitCase& c = GetParam();
+    kit::SetFontSpacing(0);
+    const int advance = kit::TextWidth("A", 1);
+    kit::test::ClearBackScreen(0);
+    if (c.shown == TextShown::FirstAtX) kit::DrawText(c.x, c.y, "A", kInk);
+    if (c.shown == TextShown::SecondWrappedBack) kit::DrawText(advance - 1, c.y, "B", kInk);
+    const std::vector<uint32_t> expected = Screen();
+    kit::test::ClearBackScreen(0);
+    kit::SetFontSpacing(c.spacing);
+    ASSERT_EQ(kit::DrawText(c.x, c.y, "AB", kInk), 0);
+    EXPECT_TRUE(expected == Screen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kit, TextLimitTest, testing::ValuesIn(kTextLimitCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TextTest, WidthAtSpacingLimitsStaysInRange) {
+    kit::SetFontSpacing(INT_MAX);
+    EXPECT_EQ(kit::TextWidth("AB", 2), INT_MAX);
+    kit::SetFontSpacing(INT_MIN);
+    EXPECT_EQ(kit::TextWidth("AB", 2), 0);
 }
 
 TEST_F(TextTest, DrawsIntoTheSelectedImage) {

@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -63,6 +70,101 @@ TEST(TextLineReader, MissingFileIsNotOpen) {
     EXPECT_FALSE(reader.IsOpen());
     char buf[8];
     EXPECT_FALSE(reader.ReadLine(buf, sizeof buf));
+}
+
+namespace fs = std::filesystem;
+
+// A fresh folder for the test's special files, removed afterwards.
+class SpecialFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "olv_special_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path dir_;
+};
+
+// Anything but a regular file is refused at once, without waiting: a FIFO
+// would block the open until a writer came, a device would feed the reader
+// without end. So is a file larger than the bound.
+struct RefusedCase {
+    const char* name;
+    std::function<fs::path(const fs::path& dir)> make;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+fs::path MakeFifo(const fs::path& dir) {
+    const fs::path path = dir / "fifo.csv";
+    EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+    return path;
+}
+
+fs::path LinkTo(const fs::path& dir, const fs::path& target) {
+    const fs::path link = dir / "link.csv";
+    fs::create_symlink(target, link);
+    return link;
+}
+
+const RefusedCase kRefusedCases[] = {
+    {"Fifo", MakeFifo},
+    {"LinkToAFifo", [](const fs::path& dir) { return LinkTo(dir, MakeFifo(dir)); }},
+    {"LinkToDevZero", [](const fs::path& dir) { return LinkTo(dir, "/dev/zero"); }},
+    {"DevNull", [](const fs::path&) { return fs::path("/dev/null"); }},
+    {"Folder", [](const fs::path& dir) { return dir; }},
+    {"LargerThan64MiB",
+     [](const fs::path& dir) {
+         const fs::path path = dir / "huge.csv";
+         std::ofstream(path) << "h1\r\nh2\r\n";
+         fs::resize_file(path, (uint64_t{64} << 20) + 1);  // sparse: no disk taken
+         return path;
+     }},
+};
+
+class RefusedFileTest : public SpecialFileTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedFileTest, IsNotOpenAndReadsNothing) {
+    TextLineReader reader(GetParam().make(dir_).string());
+    EXPECT_FALSE(reader.IsOpen());
+    char buf[8] = "keep";
+    EXPECT_FALSE(reader.ReadLine(buf, sizeof buf));
+    EXPECT_STREQ(buf, "keep");
+}
+
+INSTANTIATE_TEST_SUITE_P(TextLineReader, RefusedFileTest, ::testing::ValuesIn(kRefusedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SpecialFileTest, LinkToARegularFileIsRead) {
+    const fs::path target = dir_ / "table.csv";
+    std::ofstream(target, std::ios::binary) << "a\r\nb\r\n";
+    EXPECT_EQ(ReadAll(LinkTo(dir_, target).string(), 64), (std::vector<std::string>{"a\n", "b\n"}));
+}
+
+TEST_F(SpecialFileTest, FileOfTheBoundIsReadAndOneByteMoreIsRefused) {
+    const fs::path path = dir_ / "table.csv";
+    std::ofstream(path, std::ios::binary) << "ab\r\ncd\n";
+    EXPECT_TRUE(TextLineReader(path.string(), 7).IsOpen());
+    EXPECT_FALSE(TextLineReader(path.string(), 6).IsOpen());
+}
+
+// A file that grows while it is read (another program writing to it) stops
+// the reader at the bound instead of keeping it busy.
+TEST_F(SpecialFileTest, FileGrownPastTheBoundAfterOpeningFailsThere) {
+    const fs::path path = dir_ / "table.csv";
+    std::ofstream(path, std::ios::binary) << "ab\ncd\n";
+    TextLineReader reader(path.string(), 6);
+    ASSERT_TRUE(reader.IsOpen());
+    std::ofstream(path, std::ios::binary | std::ios::app) << "ef\n";
+    char buf[8];
+    EXPECT_TRUE(reader.ReadLine(buf, sizeof buf));
+    EXPECT_TRUE(reader.ReadLine(buf, sizeof buf));
+    EXPECT_STREQ(buf, "cd\n");
+    EXPECT_FALSE(reader.ReadLine(buf, sizeof buf));
+    EXPECT_TRUE(reader.Failed());
 }
 
 }  // namespace

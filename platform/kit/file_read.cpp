@@ -1,0 +1,79 @@
+#include "platform/kit/file_read.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace kit::detail {
+namespace {
+
+struct Fd {
+    int fd;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+std::string MiB(uint64_t bytes) {
+    return std::to_string(bytes >> 20) + " MiB";
+}
+
+}  // namespace
+
+bool ReadRegularFile(const std::string& path, uint64_t maxBytes, std::vector<unsigned char>& bytes,
+                     std::string& error) {
+    const Fd file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    if (file.fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    struct stat st;
+    if (::fstat(file.fd, &st) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = "not a regular file";
+        return false;
+    }
+    if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+        error = "larger than " + MiB(maxBytes);
+        return false;
+    }
+    const int flags = ::fcntl(file.fd, F_GETFL);
+    if (flags == -1 || ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
+        error = std::strerror(errno);
+        return false;
+    }
+    // One byte more than allowed tells a file that grew since fstat.
+    std::vector<unsigned char> data(static_cast<size_t>(st.st_size) + 1);
+    size_t have = 0;
+    for (;;) {
+        if (have == data.size()) {
+            if (data.size() > maxBytes) break;
+            data.resize(std::min<uint64_t>(maxBytes + 1, data.size() * 2));
+        }
+        const ssize_t n = ::read(file.fd, data.data() + have, data.size() - have);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = std::strerror(errno);
+            return false;
+        }
+        if (n == 0) break;
+        have += static_cast<size_t>(n);
+    }
+    if (have > maxBytes) {
+        error = "larger than " + MiB(maxBytes);
+        return false;
+    }
+    data.resize(have);
+    bytes = std::move(data);
+    return true;
+}
+
+}  // namespace kit::detail
