@@ -22,7 +22,6 @@
 
 #include "common/party_file.h"
 #include "common/records.h"
-#include "common/text_file.h"
 #include "platform/winmsg/winmsg.h"
 
 namespace {
@@ -56,21 +55,9 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 
 bool ReadDefaultParty(BATTLE_SETUP_ST& setup) {
     const char* path = "./res/default.csv";
-    TextLineReader reader(path);
-    if (!reader.IsOpen()) {
-        std::fprintf(stderr, "bench_send_battle_start: cannot open %s\n", path);
-        return false;
-    }
     std::vector<char> line(32768);
-    if (reader.ReadLine(line.data(), line.size())) {
-        ReadPartyHeaderLine(line.data(), setup.partySize, setup.money);
-        for (CHAR_INFO_ST& member : setup.charInfo) {
-            if (!reader.ReadLine(line.data(), line.size())) break;
-            ReadPartyMemberLine(line.data(), member);
-        }
-    }
-    if (reader.Failed()) {
-        std::fprintf(stderr, "bench_send_battle_start: error reading %s\n", path);
+    if (!ReadPartyFile(path, line, setup)) {
+        std::fprintf(stderr, "bench_send_battle_start: cannot read %s\n", path);
         return false;
     }
     return true;

@@ -12,17 +12,15 @@
 namespace {
 
 TEST(DefaultParty, HasFourMembersWithIdsOneToFour) {
-    std::vector<std::string> lines = TableRows(ResPath("default.csv"), 0);
-    ASSERT_EQ(lines.size(), 5u);
-    int32_t partySize = 0, money = 0;
-    ReadPartyHeaderLine(lines[0].data(), partySize, money);
-    EXPECT_EQ(partySize, 4);
-    EXPECT_GE(money, 0);
+    BATTLE_SETUP_ST setup;
+    std::memset(&setup, 0, sizeof setup);
+    std::vector<char> line(32768);
+    ASSERT_TRUE(ReadPartyFile(ResPath("default.csv").c_str(), line, setup));
+    EXPECT_EQ(setup.partySize, 4);
+    EXPECT_GE(setup.money, 0);
     std::set<int> ids;
-    for (int i = 1; i <= 4; ++i) {
-        CHAR_INFO_ST info{};
-        ReadPartyMemberLine(lines[i].data(), info);
-        SCOPED_TRACE("member line " + std::to_string(i));
+    for (const CHAR_INFO_ST& info : setup.charInfo) {
+        SCOPED_TRACE("member " + std::to_string(info.id));
         ids.insert(info.id);
         EXPECT_GT(std::strlen(info.name), 0u);
         EXPECT_TRUE(info.position == 0 || info.position == 1);

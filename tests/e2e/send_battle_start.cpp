@@ -10,7 +10,6 @@
 
 #include "common/party_file.h"
 #include "common/records.h"
-#include "common/text_file.h"
 #include "platform/winmsg/winmsg.h"
 
 int main(int argc, char** argv) {
@@ -24,16 +23,10 @@ int main(int argc, char** argv) {
     setup.enemyPartyInfo.id = std::atoi(argv[2]);
 
     const char* path = "./res/default.csv";
-    TextLineReader reader(path);
     std::vector<char> line(32768);
-    if (!reader.IsOpen() || !reader.ReadLine(line.data(), line.size())) {
+    if (!ReadPartyFile(path, line, setup)) {
         std::fprintf(stderr, "%s: cannot read %s\n", argv[0], path);
         return 2;
-    }
-    ReadPartyHeaderLine(line.data(), setup.partySize, setup.money);
-    for (CHAR_INFO_ST& member : setup.charInfo) {
-        if (!reader.ReadLine(line.data(), line.size())) break;
-        ReadPartyMemberLine(line.data(), member);
     }
 
     const auto window = winmsg::FindWindow("Olvarin");

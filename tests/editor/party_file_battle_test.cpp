@@ -1,6 +1,6 @@
 // The party set-up file between the two programs: what the editor saves, the
 // battle program's reader of ./res/default.csv reads unchanged, and the
-// editor's reader agrees with the battle program's on files of any length.
+// editor's load gives what the battle program reads, on files of any length.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -13,7 +13,6 @@
 #include <QPushButton>
 
 #include "battle/default_setup.h"
-#include "editor/party_file_io.h"
 #include "editor/resource_ids.h"
 #include "editor_fixture.h"
 #include "platform/dlg/file_dialog.h"
@@ -102,46 +101,27 @@ const FileCase kFileCases[] = {
     {"OutOfRangeNumbers", "99999999999,-99999999999\r\n" + MemberLine(1, "a", 2147483640)},
 };
 
-class ReadersAgreeTest : public TempDirTest, public ::testing::WithParamInterface<FileCase> {};
+class ReadersAgreeTest : public EditorToBattleTest, public ::testing::WithParamInterface<FileCase> {};
 
-TEST_P(ReadersAgreeTest, EditorReaderGivesWhatTheBattleReaderGives) {
+TEST_P(ReadersAgreeTest, EditorLoadGivesWhatTheBattleReaderGives) {
     fs::create_directories(dir_ / "res");
     std::ofstream(dir_ / "res" / "default.csv", std::ios::binary) << GetParam().bytes;
     BATTLE_SETUP_ST battle = DefaultBattleSetup();
     LoadDefaultSetup(&battle);
 
-    PARTY_SETUP_ST editor;
-    std::memset(&editor, 0xA5, sizeof editor);
-    ASSERT_TRUE(ParsePartySetup(GetParam().bytes, editor));
-    EXPECT_EQ(editor.partySize, battle.partySize);
-    EXPECT_EQ(editor.money, battle.money);
-    EXPECT_EQ(std::memcmp(editor.charInfo, battle.charInfo, sizeof editor.charInfo), 0);
+    Open();
+    // What the load must replace, every byte of it.
+    std::memset(dlg_->m_CharInfo, 0xA5, sizeof dlg_->m_CharInfo);
+    dlg_->m_nPartyNum = dlg_->m_nMoney = -0x5A5A5A5B;
+    dlg::SetFileDialogHandler([](const dlg::FileDialogRequest&) { return std::string("res/default.csv"); });
+    qobject_cast<QPushButton*>(Main(IDC_LOAD))->click();
+    ASSERT_TRUE(boxes_.empty()) << Utf8(boxes_.front().text);
+    EXPECT_EQ(dlg_->m_nPartyNum, battle.partySize);
+    EXPECT_EQ(dlg_->m_nMoney, battle.money);
+    EXPECT_EQ(std::memcmp(dlg_->m_CharInfo, battle.charInfo, sizeof battle.charInfo), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReadersAgreeTest, ::testing::ValuesIn(kFileCases),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST(PartySetupParseTest, NoLineAtAllLeavesTheSetUpAlone) {
-    PARTY_SETUP_ST setup;
-    std::memset(&setup, 0x5A, sizeof setup);
-    const PARTY_SETUP_ST before = setup;
-    EXPECT_FALSE(ParsePartySetup("", setup));
-    EXPECT_EQ(std::memcmp(&setup, &before, sizeof setup), 0);
-}
-
-// The editor reads through a 1024-byte line buffer: the rest of a longer line
-// is read as the next line.
-TEST(PartySetupParseTest, LineLongerThanTheBufferArrivesInPieces) {
-    const std::string longLine = "1," + std::string(1100, 'n') + ",7\r\n";
-    PARTY_SETUP_ST setup;
-    ASSERT_TRUE(ParsePartySetup("4,5\r\n" + longLine + MemberLine(3, "c", 30), setup));
-    EXPECT_EQ(setup.charInfo[0].id, 1);
-    EXPECT_STREQ(setup.charInfo[0].name, "") << "no separator within the first piece";
-    EXPECT_EQ(setup.charInfo[1].id, 0) << "the piece's text up to its comma reads as 0";
-    EXPECT_STREQ(setup.charInfo[1].name, "7");
-    EXPECT_EQ(setup.charInfo[2].id, 3);
-    EXPECT_EQ(setup.charInfo[2].silence, 58);
-    EXPECT_EQ(setup.charInfo[3].id, 0);
-}
 
 }  // namespace

@@ -308,6 +308,22 @@ TEST_P(PartyLoadTest, FillsTheDialogAndItsControls) {
 INSTANTIATE_TEST_SUITE_P(Files, PartyLoadTest, ::testing::ValuesIn(kLoadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The load reads through a 1024-byte line buffer: the rest of a longer line is
+// read as the next line.
+TEST_F(PartyFileTest, LineLongerThanTheBufferArrivesInPieces) {
+    const std::string longLine = "1," + std::string(1100, 'n') + ",7\r\n";
+    WriteBytes(dir_ / "in.csv", "4,5\r\n" + longLine + Lines({MemberLineUtf8(3, "c", 30)}));
+    Load(dir_ / "in.csv");
+    ASSERT_TRUE(boxes_.empty()) << Utf8(boxes_.front().text);
+    EXPECT_EQ(dlg_->m_CharInfo[0].id, 1);
+    EXPECT_STREQ(dlg_->m_CharInfo[0].name, "") << "no separator within the first piece";
+    EXPECT_EQ(dlg_->m_CharInfo[1].id, 0) << "the piece's text up to its comma reads as 0";
+    EXPECT_STREQ(dlg_->m_CharInfo[1].name, "7");
+    EXPECT_EQ(dlg_->m_CharInfo[2].id, 3);
+    EXPECT_EQ(dlg_->m_CharInfo[2].silence, 58);
+    EXPECT_EQ(dlg_->m_CharInfo[3].id, 0);
+}
+
 struct UnreadableCase {
     const char* name;
     const char* file;  // under the test folder

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -66,6 +67,61 @@ TEST(PartyFile, HeaderLineGivesSizeThenMoney) {
     ReadPartyHeaderLine(line.data(), size, money);
     EXPECT_EQ(size, 3);
     EXPECT_EQ(money, 500);
+}
+
+// A line source over whole lines (each shorter than the buffer), counting the
+// reads asked of it.
+struct Lines {
+    std::vector<std::string> lines;
+    size_t next = 0;
+    int reads = 0;
+    PartyLineSource Source() {
+        return [this](char* buf, size_t size) {
+            ++reads;
+            if (next == lines.size()) return false;
+            const std::string line = lines[next++].substr(0, size - 1);
+            std::memcpy(buf, line.c_str(), line.size() + 1);
+            return true;
+        };
+    }
+};
+
+TEST(PartyLines, StopAtTheFirstMissingLineAndKeepWhatTheMembersHeld) {
+    Lines file{{"2,70\n", FormatPartyMemberLine(SampleMember())}};
+    int32_t size = -1, money = -1;
+    CHAR_INFO_ST members[4] = {};
+    members[1].id = 9;
+    char line[1024];
+    ASSERT_TRUE(ReadPartyLines(file.Source(), line, size, money, members));
+    EXPECT_EQ(size, 2);
+    EXPECT_EQ(money, 70);
+    EXPECT_EQ(members[0].id, 3);
+    EXPECT_EQ(members[1].id, 9) << "a member without a line keeps its value";
+    EXPECT_EQ(file.reads, 3) << "no read after the source ran dry";
+}
+
+TEST(PartyLines, ReadNoMoreThanFiveLines) {
+    Lines file{std::vector<std::string>(7, "1,a, 2\n")};
+    int32_t size = 0, money = 0;
+    CHAR_INFO_ST members[4] = {};
+    char line[1024];
+    ASSERT_TRUE(ReadPartyLines(file.Source(), line, size, money, members));
+    EXPECT_EQ(file.reads, 5);
+    EXPECT_EQ(members[3].level, 2);
+}
+
+TEST(PartyLines, NoLineAtAllWritesNothing) {
+    Lines file;
+    int32_t size = -1, money = -2;
+    CHAR_INFO_ST members[4];
+    std::memset(members, 0x5A, sizeof members);
+    CHAR_INFO_ST before[4];
+    std::memcpy(before, members, sizeof members);
+    char line[1024];
+    EXPECT_FALSE(ReadPartyLines(file.Source(), line, size, money, members));
+    EXPECT_EQ(size, -1);
+    EXPECT_EQ(money, -2);
+    EXPECT_EQ(std::memcmp(members, before, sizeof members), 0);
 }
 
 }  // namespace
