@@ -21,6 +21,7 @@
 #include "battle/key_codes.h"
 #include "battle/program_startup.h"
 #include "platform/kit/kit.h"
+#include "platform/kit/testing/kit_test.h"
 
 namespace {
 

@@ -7,10 +7,7 @@
 // Shutdown() does nothing.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <string>
-#include <vector>
 
 namespace kit {
 
@@ -27,7 +24,9 @@ void SetRandomSeed(uint32_t seed);
 
 // ---- Life cycle --------------------------------------------------------------
 
-// Opens the window (or, in test mode, only the in-memory screen). 0 or -1.
+// Opens the window, the audio device and the window's message channel (or,
+// when a test harness chose the in-memory backend, only the screen in
+// memory). 0 or -1.
 int Init();
 // Frees every image and sound and closes the window. Safe to call twice.
 void Shutdown();
@@ -126,46 +125,4 @@ int Random(int max);  // 0 to max, both included
 // error as one UTF-8 line.
 void ShowErrorBox(const char* title, const char* text);
 
-// ---- Test mode ---------------------------------------------------------------
-// Called before Init(): no window, no audio device. The caller steps frames,
-// sets the key table, and reads the back screen and what was played. Init()
-// starts the keys, the active flag, the queue and the records afresh. Sounds
-// still decode (plays are silent and run in real time).
-namespace test {
-
-void EnableTestMode();
-bool InTestMode();
-
-void SetKeys(const uint8_t keys[256]);
-void SetActive(bool active);
-// Makes the next ProcessMessages() report the window as closed.
-void RequestClose();
-// Delivered to the window hook by the next ProcessMessages(), in order.
-void QueueMessage(uint32_t message, uint64_t wParam, uint64_t dwData, const std::vector<uint8_t>& payload,
-                  bool nullPayload);
-
-const uint32_t* BackScreen();  // 320 x 240, 0x00RRGGBB, row by row
-uint32_t Pixel(int x, int y);
-bool WriteBackScreenPng(const std::string& path);
-void ClearBackScreen(uint32_t color);
-
-struct SoundEvent {
-    enum Kind { Play, Stop, Delete } kind;
-    std::string path;  // the file the handle was loaded from
-    PlayMode mode;
-};
-const std::vector<SoundEvent>& SoundLog();
-void ClearSoundLog();
-// How many plays of the sound are sounding now: its effect plays (at most its
-// play buffers) and its looping play as music.
-int ActivePlays(int handle);
-
-const std::vector<std::string>& ErrorBoxes();  // texts, UTF-8
-int LiveImageCount();                          // images not yet deleted
-// The draw cache (stretched copies and coverage runs that repeated draws
-// reuse): entries holding built data, and all the bytes it keeps.
-int DrawCacheEntries();
-size_t DrawCacheBytes();
-
-}  // namespace test
 }  // namespace kit

@@ -4,24 +4,16 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
-#include <memory>
 #include <random>
 #include <string>
-#include <vector>
 
+#include "platform/kit/backend.h"
 #include "platform/kit/draw_cache.h"
 #include "platform/kit/image.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/raster.h"
 
-namespace winmsg {
-class Receiver;
-}
-
 namespace kit::detail {
-
-class Window;
 
 struct Settings {
     std::string titleUtf8;
@@ -34,33 +26,15 @@ struct Settings {
     bool closeBoxOnly = false;
 };
 
-struct QueuedMessage {
-    uint32_t message;
-    uint64_t wParam;
-    uint64_t dwData;
-    std::vector<uint8_t> payload;
-    bool nullPayload;
-};
-
-struct TestState {
-    bool enabled = false;
-    uint8_t keys[256] = {};
-    bool active = true;
-    bool closeRequested = false;
-    std::deque<QueuedMessage> queue;
-    std::vector<test::SoundEvent> soundLog;
-    std::vector<std::string> errorBoxes;
-};
-
 struct State {
     State();
     ~State();
 
     Settings settings;
-    TestState test;
+    // Chosen before Init: the real window unless a harness chose its stand-in.
+    Backend* backend = &SdlBackend();
     bool initialized = false;
     bool closed = false;
-    bool dispatching = false;  // inside the window hook
     WindowHook hook = nullptr;
 
     ImageTable images;
@@ -70,15 +44,6 @@ struct State {
     Brightness brightness;
 
     std::mt19937 random;
-
-    std::unique_ptr<Window> window;
-    std::unique_ptr<winmsg::Receiver> receiver;
-    // Whether a peer may be waiting on the receiver: the flip's wait watches
-    // it, so frames in which nobody came skip the look.
-    bool channelMayBeReady = true;
-    // A receiver whose window was shut down from inside its own hook; freed
-    // once its Poll has returned, or at process exit.
-    std::unique_ptr<winmsg::Receiver> retiredReceiver;
 };
 
 State& Kit();

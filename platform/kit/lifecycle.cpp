@@ -1,19 +1,18 @@
 // Settings, start-up and shut-down, the per-frame message step and flip, and
 // the small services around the window: keys, focus, random numbers, the
-// error box.
-#include <SDL2/SDL.h>
-
+// error box. What differs between the real window and a test's stand-in is
+// the backend's (backend.h).
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "platform/kit/backend.h"
 #include "platform/kit/cp932.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/kit_state.h"
 #include "platform/kit/sound.h"
 #include "platform/kit/text.h"
-#include "platform/kit/window.h"
-#include "platform/winmsg/winmsg.h"
 
 namespace kit {
 namespace detail {
@@ -39,45 +38,12 @@ namespace {
 using detail::Kit;
 using detail::State;
 
-void FreeRetiredReceiver() {
-    Kit().retiredReceiver.reset();
-}
-
 // Hands one message to the hook, as the main window's procedure would.
-void Dispatch(uint32_t message, uint64_t wParam, const CopyData& data) {
+bool Deliver(uint32_t message, uint64_t wParam, const CopyData& data) {
     State& kit = Kit();
-    if (kit.hook == nullptr) return;
-    kit.dispatching = true;
-    kit.hook(MainWindow(), message, wParam, reinterpret_cast<intptr_t>(&data));
-    kit.dispatching = false;
-}
-
-void DeliverQueuedMessages() {
-    State& kit = Kit();
-    while (kit.initialized && !kit.test.queue.empty()) {
-        detail::QueuedMessage queued = std::move(kit.test.queue.front());
-        kit.test.queue.pop_front();
-        // As the channel does: only a null payload arrives as a null pointer,
-        // an empty one still points somewhere (an empty vector's data() may be null).
-        static const uint8_t kEmpty = 0;
-        const void* bytes = queued.nullPayload       ? nullptr
-                            : queued.payload.empty() ? &kEmpty
-                                                     : queued.payload.data();
-        CopyData data{queued.dwData, static_cast<uint32_t>(queued.payload.size()), bytes};
-        Dispatch(queued.message, queued.wParam, data);
-    }
-}
-
-void PollChannel() {
-    State& kit = Kit();
-    if (!kit.receiver) return;
-    kit.receiver->Poll([](const winmsg::Message& message) -> int64_t {
-        if (!Kit().initialized || Kit().closed) return 0;
-        CopyData data{message.dwData, message.size, message.data};
-        Dispatch(message.message, message.wParam, data);
-        return 0;
-    });
-    FreeRetiredReceiver();
+    if (!kit.initialized || kit.closed) return false;
+    if (kit.hook != nullptr) kit.hook(MainWindow(), message, wParam, reinterpret_cast<intptr_t>(&data));
+    return kit.initialized && !kit.closed;
 }
 
 std::string OneLine(std::string text) {
@@ -87,17 +53,11 @@ std::string OneLine(std::string text) {
     return text;
 }
 
-bool HasDisplay() {
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
-}
-
 }  // namespace
 
 void SetWindowTitle(const char* title) {
     Kit().settings.titleUtf8 = detail::Cp932ToUtf8(title != nullptr ? title : "");
-    if (Kit().window) SDL_SetWindowTitle(Kit().window->Native(), Kit().settings.titleUtf8.c_str());
+    Kit().backend->SetTitle(Kit().settings.titleUtf8);
 }
 
 void SetWindowScale(double x, double y) {
@@ -136,40 +96,16 @@ int Init() {
     State& kit = Kit();
     if (kit.initialized) return 0;
     kit.closed = false;
-    kit.test.closeRequested = false;
-    kit.test.queue.clear();
-    std::fill(std::begin(kit.test.keys), std::end(kit.test.keys), uint8_t{0});
-    kit.test.active = true;
-    kit.test.soundLog.clear();
-    kit.test.errorBoxes.clear();
-
     kit.backScreen.width = kit.settings.screenWidth;
     kit.backScreen.height = kit.settings.screenHeight;
     kit.backScreen.pixels.assign(static_cast<size_t>(kit.backScreen.width) * kit.backScreen.height, 0u);
     kit.drawTarget = kBackScreen;
     kit.brightness = {};
 
-    if (!kit.test.enabled) {
-        std::string error;
-        detail::WindowParams params{
-            kit.settings.titleUtf8, kit.settings.screenWidth, kit.settings.screenHeight, kit.settings.scaleX,
-            kit.settings.scaleY,    kit.settings.refreshRate, kit.settings.mouseVisible};
-        params.closeBoxOnly = kit.settings.closeBoxOnly;
-        kit.channelMayBeReady = true;
-        kit.window = detail::Window::Open(params, error);
-        if (!kit.window) {
-            std::fprintf(stderr, "kit: %s\n", error.c_str());
-            return -1;
-        }
-        detail::OpenAudio(false);
-        if (!kit.settings.titleUtf8.empty()) {
-            kit.receiver = std::make_unique<winmsg::Receiver>(kit.settings.titleUtf8);
-            if (!kit.receiver->IsRegistered()) {
-                std::fprintf(stderr,
-                             "kit: the window \"%s\" cannot receive messages (channel directory %s)\n",
-                             kit.settings.titleUtf8.c_str(), winmsg::ChannelDirectory().c_str());
-            }
-        }
+    std::string error;
+    if (!kit.backend->Open(kit.settings, error)) {
+        std::fprintf(stderr, "kit: %s\n", error.c_str());
+        return -1;
     }
     kit.initialized = true;
     return 0;
@@ -183,14 +119,7 @@ void Shutdown() {
     kit.drawCache.Clear();
     kit.drawTarget = kBackScreen;
     kit.brightness = {};
-    if (kit.dispatching && kit.receiver) {
-        // Shut down from inside the hook: the receiver is still in its Poll.
-        static bool registered = false;
-        if (!registered) registered = std::atexit(FreeRetiredReceiver) == 0;
-        kit.retiredReceiver = std::move(kit.receiver);
-    }
-    kit.receiver.reset();
-    kit.window.reset();
+    kit.backend->Close();
     kit.hook = nullptr;
     kit.initialized = false;
     detail::ResetFontSettings();
@@ -199,26 +128,14 @@ void Shutdown() {
 int ProcessMessages() {
     State& kit = Kit();
     if (!kit.initialized || kit.closed) return -1;
-    if (kit.test.enabled) {
-        DeliverQueuedMessages();
-        if (kit.test.closeRequested) kit.closed = true;
-    } else if (kit.window->HandleEvents()) {
-        kit.closed = true;
-        kit.receiver.reset();  // a closed window is found by no one
-    } else if (kit.channelMayBeReady) {
-        kit.channelMayBeReady = false;
-        PollChannel();
-        // Peers still sending are read again next frame, whatever the wait sees.
-        if (kit.receiver && kit.receiver->PendingPeers() > 0) kit.channelMayBeReady = true;
-    }
+    if (kit.backend->HandleMessages(Deliver)) kit.closed = true;
     return !kit.initialized || kit.closed ? -1 : 0;
 }
 
 void Flip() {
     State& kit = Kit();
-    if (!kit.initialized || !kit.window) return;
-    const int channel = kit.receiver ? kit.receiver->Handle() : -1;
-    if (kit.window->PresentAndWait(kit.backScreen, channel)) kit.channelMayBeReady = true;
+    if (!kit.initialized) return;
+    kit.backend->PresentAndWait(kit.backScreen);
 }
 
 void SetWindowHook(WindowHook hook) {
@@ -227,17 +144,13 @@ void SetWindowHook(WindowHook hook) {
 
 WindowHandle MainWindow() {
     State& kit = Kit();
-    if (!kit.initialized) return 0;
-    if (kit.window) return reinterpret_cast<WindowHandle>(kit.window->Native());
-    return 1;  // test mode: a window that exists only in memory
+    return kit.initialized ? kit.backend->Handle() : 0;
 }
 
 void GetKeyTable(uint8_t keys[256]) {
     State& kit = Kit();
-    if (kit.initialized && kit.test.enabled) {
-        std::copy(std::begin(kit.test.keys), std::end(kit.test.keys), keys);
-    } else if (kit.initialized && kit.window) {
-        kit.window->ReadKeys(keys);
+    if (kit.initialized) {
+        kit.backend->ReadKeys(keys);
     } else {
         std::fill(keys, keys + 256, uint8_t{0});
     }
@@ -245,9 +158,7 @@ void GetKeyTable(uint8_t keys[256]) {
 
 bool IsWindowActive() {
     State& kit = Kit();
-    if (!kit.initialized) return false;
-    if (kit.test.enabled) return kit.test.active;
-    return kit.window->HasFocus();
+    return kit.initialized && kit.backend->IsActive();
 }
 
 int Random(int max) {
@@ -263,18 +174,11 @@ int Random(int max) {
 }
 
 void ShowErrorBox(const char* title, const char* text) {
-    State& kit = Kit();
     const std::string titleUtf8 = detail::Cp932ToUtf8(title != nullptr ? title : "");
     const std::string textUtf8 = detail::Cp932ToUtf8(text != nullptr ? text : "");
     std::fprintf(stderr, "%s: %s\n", OneLine(titleUtf8).c_str(), OneLine(textUtf8).c_str());
     std::fflush(stderr);
-    if (kit.test.enabled) {
-        kit.test.errorBoxes.push_back(textUtf8);
-        return;
-    }
-    if (!HasDisplay()) return;
-    SDL_Window* owner = kit.initialized && kit.window ? kit.window->Native() : nullptr;
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, titleUtf8.c_str(), textUtf8.c_str(), owner);
+    Kit().backend->ShowErrorBox(titleUtf8, textUtf8);
 }
 
 }  // namespace kit

@@ -101,10 +101,6 @@ Sound* Live(int handle) {
     return it == M().sounds.end() ? nullptr : &it->second;
 }
 
-void Record(test::SoundEvent::Kind kind, const Sound& sound, PlayMode mode) {
-    if (Kit().test.enabled) Kit().test.soundLog.push_back({kind, sound.path, mode});
-}
-
 // Drops channels that have finished or been taken over by another sound.
 void Prune(Sound& sound) {
     auto gone = [&](int channel) {
@@ -151,11 +147,12 @@ bool DecodeAsEffect(Sound& sound) {
 
 namespace detail {
 
-void OpenAudio(bool testMode) {
+void OpenAudio(AudioDriver driver) {
     Mixer& m = M();
     if (m.open) return;
-    if (testMode) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    bool opened = !testMode && TryOpen(nullptr);
+    const bool silentOnly = driver == AudioDriver::Silent;
+    if (silentOnly) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    bool opened = !silentOnly && TryOpen(nullptr);
     if (!opened) {
         const char* previous = SDL_GetHint(SDL_HINT_AUDIODRIVER);
         std::string keep = previous != nullptr ? previous : "";
@@ -195,7 +192,7 @@ void CloseAudio() {
 
 int LoadSound(const char* path, int buffers) {
     if (!Kit().initialized || path == nullptr) return -1;
-    if (Kit().test.enabled) detail::OpenAudio(true);
+    Kit().backend->PrepareAudio();
     Mixer& m = M();
     if (!m.open) return -1;
     Sound sound;
@@ -233,7 +230,7 @@ int LoadSound(const char* path, int buffers) {
 int PlaySound(int handle, PlayMode mode) {
     Sound* sound = Live(handle);
     if (sound == nullptr) return -1;
-    Record(test::SoundEvent::Play, *sound, mode);
+    Kit().backend->SoundChanged(detail::SoundAction::Play, sound->path, mode);
     const int loops = mode == PlayMode::Loop ? -1 : 0;
     if (sound->music && mode == PlayMode::Loop) {
         if (Mix_PlayMusic(sound->music.get(), loops) != 0) return -1;
@@ -261,7 +258,7 @@ int PlaySound(int handle, PlayMode mode) {
 int StopSound(int handle) {
     Sound* sound = Live(handle);
     if (sound == nullptr) return -1;
-    Record(test::SoundEvent::Stop, *sound, PlayMode::Background);
+    Kit().backend->SoundChanged(detail::SoundAction::Stop, sound->path, PlayMode::Background);
     Halt(handle, *sound);
     return 0;
 }
@@ -269,13 +266,13 @@ int StopSound(int handle) {
 int DeleteSound(int handle) {
     Sound* sound = Live(handle);
     if (sound == nullptr) return -1;
-    Record(test::SoundEvent::Delete, *sound, PlayMode::Background);
+    Kit().backend->SoundChanged(detail::SoundAction::Delete, sound->path, PlayMode::Background);
     Halt(handle, *sound);
     M().sounds.erase(handle);
     return 0;
 }
 
-namespace test {
+namespace detail {
 
 int ActivePlays(int handle) {
     Sound* sound = Live(handle);
@@ -285,5 +282,5 @@ int ActivePlays(int handle) {
     return static_cast<int>(sound->channels.size()) + (streaming ? 1 : 0);
 }
 
-}  // namespace test
+}  // namespace detail
 }  // namespace kit

@@ -3,11 +3,22 @@
 
 namespace kit::detail {
 
-// Opens the audio device for the real window; when that fails, SDL's dummy
-// driver, on which loads still succeed or fail by the file and plays are
-// silent. testMode: straight to the dummy driver.
-void OpenAudio(bool testMode);
+enum class AudioDriver {
+    // The audio device; when it cannot be opened, the silent driver.
+    DeviceElseSilent,
+    // SDL's silent driver alone, for a kit without a window; SDL then leaves
+    // the process's signals to its host.
+    Silent,
+};
+
+// Opens the mixer, once until CloseAudio. On the silent driver loads still
+// succeed or fail by the file, and plays are silent (and run in real time).
+void OpenAudio(AudioDriver driver);
 // Frees every sound and closes the mixer.
 void CloseAudio();
+
+// How many plays of the sound are sounding now: its effect plays and its
+// looping play as music.
+int ActivePlays(int handle);
 
 }  // namespace kit::detail

@@ -13,6 +13,7 @@
 #include "battle/manipulator.h"
 #include "battle/number_animation.h"
 #include "platform/kit/kit.h"
+#include "platform/kit/testing/kit_test.h"
 #include "tests/battle/core_fixture.h"
 
 namespace {

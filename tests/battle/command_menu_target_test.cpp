@@ -11,7 +11,7 @@
 #include "battle/enemy.h"
 #include "battle/number_animation.h"
 #include "battle/windows/menu_window.h"
-#include "platform/kit/kit.h"
+#include "platform/kit/testing/kit_test.h"
 #include "tests/battle/menu_fixture.h"
 
 namespace {

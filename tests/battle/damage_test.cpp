@@ -11,6 +11,7 @@
 #include "battle/enemy.h"
 #include "battle/number_animation.h"
 #include "platform/kit/kit.h"
+#include "platform/kit/testing/kit_test.h"
 #include "tests/battle/core_fixture.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "battle/field.h"
 #include "battle/windows/menu_window.h"
 #include "platform/kit/kit.h"
+#include "platform/kit/testing/kit_test.h"
 #include "tests/battle/menu_fixture.h"
 #include "tests/support/screen_pixels.h"
 

@@ -16,7 +16,7 @@
 #include "battle/windows/item_window.h"
 #include "battle/windows/menu_window.h"
 #include "battle/windows/player_party_window.h"
-#include "platform/kit/kit.h"
+#include "platform/kit/testing/kit_test.h"
 #include "tests/battle/menu_fixture.h"
 
 namespace {

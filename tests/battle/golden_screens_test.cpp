@@ -11,6 +11,7 @@
 #include "battle/battle_system.h"
 #include "battle/display_manager.h"
 #include "platform/kit/kit.h"
+#include "platform/kit/testing/kit_test.h"
 #include "tests/battle/menu_fixture.h"
 #include "tests/support/screen_pixels.h"
 

@@ -6,7 +6,7 @@
 #include "battle/character.h"
 #include "battle/display_manager.h"
 #include "battle/enemy.h"
-#include "platform/kit/kit.h"
+#include "platform/kit/testing/kit_test.h"
 
 namespace menu_test {
 

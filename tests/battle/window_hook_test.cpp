@@ -14,6 +14,7 @@
 #include "battle/program.h"
 #include "battle/window_hook.h"
 #include "platform/kit/kit.h"
+#include "platform/kit/testing/kit_test.h"
 #include "tests/battle/core_fixture.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "battle/key_codes.h"
 #include "battle/program.h"
 #include "battle/program_startup.h"
-#include "platform/kit/kit.h"
+#include "platform/kit/testing/kit_test.h"
 #include "tests/support/setup_record.h"
 #include "tests/support/temp_dir.h"
 

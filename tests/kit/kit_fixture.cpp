@@ -1,6 +1,7 @@
 #include "tests/kit/kit_fixture.h"
 
 #include "platform/kit/kit.h"
+#include "platform/kit/testing/kit_test.h"
 
 void KitTest::SetUp() {
     folder_ = std::make_unique<test_support::TempDir>("kit");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/kit/kit.h"
+#include "platform/kit/testing/kit_test.h"
 #include "tests/kit/kit_fixture.h"
 
 namespace {

@@ -24,6 +24,7 @@
 #include "battle/frame_loop.h"
 #include "battle/key_codes.h"
 #include "platform/kit/kit.h"
+#include "platform/kit/testing/kit_test.h"
 #include "tests/battle/core_fixture.h"
 
 #if defined(__has_feature)

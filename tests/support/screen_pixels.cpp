@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/kit/kit.h"
+#include "platform/kit/testing/kit_test.h"
 #include "tests/support/png_file.h"
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include "battle/windows/atb_gauge.h"
 #include "platform/kit/kit.h"
+#include "platform/kit/testing/kit_test.h"
 #include "tests/battle/windows/window_fixture.h"
 #include "tests/support/screen_pixels.h"
 

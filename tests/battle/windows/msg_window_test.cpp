@@ -8,6 +8,7 @@
 #include "battle/windows/cp932_cut.h"
 #include "battle/windows/info_window.h"
 #include "platform/kit/kit.h"
+#include "platform/kit/testing/kit_test.h"
 #include "tests/battle/windows/window_fixture.h"
 #include "tests/support/screen_pixels.h"
 

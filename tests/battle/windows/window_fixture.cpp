@@ -7,6 +7,7 @@
 #include "battle/program.h"
 #include "battle/program_startup.h"
 #include "platform/kit/kit.h"
+#include "platform/kit/testing/kit_test.h"
 #include "tests/support/files.h"
 #include "tests/support/png_file.h"
 #include "tests/support/screen_pixels.h"

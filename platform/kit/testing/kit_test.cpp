@@ -1,41 +1,48 @@
-// The kit without a window: what tests set and read.
+#include "platform/kit/testing/kit_test.h"
+
 #include <algorithm>
 #include <string>
 
-#include "platform/kit/kit.h"
 #include "platform/kit/kit_state.h"
 #include "platform/kit/png_io.h"
+#include "platform/kit/sound.h"
+#include "platform/kit/testing/memory_backend.h"
 
 namespace kit::test {
 namespace {
 
 using detail::Kit;
+using detail::MemoryBackend;
+
+MemoryBackend& Memory() {
+    return MemoryBackend::Instance();
+}
 
 }  // namespace
 
 void EnableTestMode() {
-    if (!Kit().initialized) Kit().test.enabled = true;
+    if (!Kit().initialized) Kit().backend = &Memory();
 }
 
 bool InTestMode() {
-    return Kit().test.enabled;
+    return Kit().backend == &Memory();
 }
 
 void SetKeys(const uint8_t keys[256]) {
-    std::copy(keys, keys + 256, Kit().test.keys);
+    std::copy(keys, keys + 256, Memory().keys);
 }
 
 void SetActive(bool active) {
-    Kit().test.active = active;
+    Memory().active = active;
 }
 
 void RequestClose() {
-    Kit().test.closeRequested = true;
+    Memory().closeRequested = true;
 }
 
 void QueueMessage(uint32_t message, uint64_t wParam, uint64_t dwData, const std::vector<uint8_t>& payload,
                   bool nullPayload) {
-    Kit().test.queue.push_back({message, wParam, dwData, payload, nullPayload});
+    Memory().queue.push_back({message, wParam, dwData, payload, nullPayload});
 }
 
 const uint32_t* BackScreen() {
@@ -58,15 +65,19 @@ void ClearBackScreen(uint32_t color) {
 }
 
 const std::vector<SoundEvent>& SoundLog() {
-    return Kit().test.soundLog;
+    return Memory().soundLog;
 }
 
 void ClearSoundLog() {
-    Kit().test.soundLog.clear();
+    Memory().soundLog.clear();
+}
+
+int ActivePlays(int handle) {
+    return detail::ActivePlays(handle);
 }
 
 const std::vector<std::string>& ErrorBoxes() {
-    return Kit().test.errorBoxes;
+    return Memory().errorBoxes;
 }
 
 int DrawCacheEntries() {

@@ -1,0 +1,138 @@
+// The kit's real backend: the SDL2 window, the message channel that other
+// programs find it by, and the audio device.
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/kit/backend.h"
+#include "platform/kit/kit_state.h"
+#include "platform/kit/sound.h"
+#include "platform/kit/window.h"
+#include "platform/winmsg/winmsg.h"
+
+namespace kit::detail {
+namespace {
+
+bool HasDisplay() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+class SdlWindowBackend final : public Backend {
+public:
+    bool Open(const Settings& settings, std::string& error) override {
+        const WindowParams params{.titleUtf8 = settings.titleUtf8,
+                                  .screenWidth = settings.screenWidth,
+                                  .screenHeight = settings.screenHeight,
+                                  .scaleX = settings.scaleX,
+                                  .scaleY = settings.scaleY,
+                                  .refreshRate = settings.refreshRate,
+                                  .mouseVisible = settings.mouseVisible,
+                                  .closeBoxOnly = settings.closeBoxOnly};
+        channelMayBeReady_ = true;
+        window_ = Window::Open(params, error);
+        if (!window_) return false;
+        OpenAudio(AudioDriver::DeviceElseSilent);
+        if (!settings.titleUtf8.empty()) {
+            receiver_ = std::make_unique<winmsg::Receiver>(settings.titleUtf8);
+            if (!receiver_->IsRegistered()) {
+                std::fprintf(stderr,
+                             "kit: the window \"%s\" cannot receive messages (channel directory %s)\n",
+                             settings.titleUtf8.c_str(), winmsg::ChannelDirectory().c_str());
+            }
+        }
+        return true;
+    }
+
+    void Close() override {
+        if (pollDepth_ > 0 && receiver_) {
+            // Closed from inside the hook: the receiver is still in its Poll.
+            static bool registered = false;
+            if (!registered) registered = std::atexit([] { Instance().retiredReceiver_.reset(); }) == 0;
+            retiredReceiver_ = std::move(receiver_);
+        }
+        receiver_.reset();
+        window_.reset();
+    }
+
+    bool HandleMessages(DeliverMessage deliver) override {
+        if (window_->HandleEvents()) {
+            receiver_.reset();  // a closed window is found by no one
+            return true;
+        }
+        if (channelMayBeReady_) {
+            channelMayBeReady_ = false;
+            PollChannel(deliver);
+            // Peers still sending are read again next frame, whatever the wait sees.
+            if (receiver_ && receiver_->PendingPeers() > 0) channelMayBeReady_ = true;
+        }
+        return false;
+    }
+
+    void PresentAndWait(const Image& screen) override {
+        const int channel = receiver_ ? receiver_->Handle() : -1;
+        if (window_->PresentAndWait(screen, channel)) channelMayBeReady_ = true;
+    }
+
+    WindowHandle Handle() const override {
+        return window_ ? reinterpret_cast<WindowHandle>(window_->Native()) : 0;
+    }
+
+    void SetTitle(const std::string& titleUtf8) override {
+        if (window_) SDL_SetWindowTitle(window_->Native(), titleUtf8.c_str());
+    }
+
+    void ReadKeys(uint8_t keys[256]) const override { window_->ReadKeys(keys); }
+
+    bool IsActive() const override { return window_->HasFocus(); }
+
+    void ShowErrorBox(const std::string& titleUtf8, const std::string& textUtf8) override {
+        if (!HasDisplay()) return;
+        SDL_Window* owner = window_ ? window_->Native() : nullptr;
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, titleUtf8.c_str(), textUtf8.c_str(), owner);
+    }
+
+    void PrepareAudio() override {}  // opened with the window
+
+    void SoundChanged(SoundAction, const std::string&, PlayMode) override {}
+
+    static SdlWindowBackend& Instance() {
+        static SdlWindowBackend* backend = new SdlWindowBackend();  // never destroyed: see backend.h
+        return *backend;
+    }
+
+private:
+    void PollChannel(DeliverMessage deliver) {
+        if (!receiver_) return;
+        bool goOn = true;
+        ++pollDepth_;
+        receiver_->Poll([&](const winmsg::Message& message) -> int64_t {
+            const CopyData data{message.dwData, message.size, message.data};
+            if (goOn) goOn = deliver(message.message, message.wParam, data);
+            return 0;
+        });
+        if (--pollDepth_ == 0) retiredReceiver_.reset();
+    }
+
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<winmsg::Receiver> receiver_;
+    // Whether a peer may be waiting on the receiver: the frame wait watches
+    // it, so frames in which nobody came skip the look.
+    bool channelMayBeReady_ = true;
+    int pollDepth_ = 0;  // inside the receiver's Poll, and so perhaps inside the hook
+    // A receiver closed from inside its own Poll; freed once the Poll has
+    // returned, or at process exit.
+    std::unique_ptr<winmsg::Receiver> retiredReceiver_;
+};
+
+}  // namespace
+
+Backend& SdlBackend() {
+    return SdlWindowBackend::Instance();
+}
+
+}  // namespace kit::detail

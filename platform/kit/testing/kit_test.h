@@ -1,0 +1,58 @@
+// The kit's test face: the in-memory backend that stands in for the window and
+// the audio device, and what tests, fuzz targets and benchmarks set and read
+// through it. Only those link kit_test_api; the programs cannot include this.
+#pragma once
+
+#ifndef OLV_KIT_TEST_API
+#error "platform/kit/testing/kit_test.h is for tests, fuzz targets and benchmarks: link kit_test_api"
+#endif
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/kit/kit.h"
+
+namespace kit::test {
+
+// Chooses the in-memory backend; called before Init(), for the rest of the
+// process. No window, no audio device, no channel: the caller steps frames
+// (Flip() only returns), sets the key table, and reads the back screen and
+// what was played. Init() starts the keys, the active flag, the queue and the
+// records afresh. Sounds still decode (plays are silent and run in real time).
+void EnableTestMode();
+bool InTestMode();
+
+void SetKeys(const uint8_t keys[256]);
+void SetActive(bool active);
+// Makes the next ProcessMessages() report the window as closed.
+void RequestClose();
+// Delivered to the window hook by the next ProcessMessages(), in order.
+void QueueMessage(uint32_t message, uint64_t wParam, uint64_t dwData, const std::vector<uint8_t>& payload,
+                  bool nullPayload);
+
+const uint32_t* BackScreen();  // 320 x 240, 0x00RRGGBB, row by row
+uint32_t Pixel(int x, int y);
+bool WriteBackScreenPng(const std::string& path);
+void ClearBackScreen(uint32_t color);
+
+struct SoundEvent {
+    enum Kind { Play, Stop, Delete } kind;
+    std::string path;  // the file the handle was loaded from
+    PlayMode mode;
+};
+const std::vector<SoundEvent>& SoundLog();
+void ClearSoundLog();
+// How many plays of the sound are sounding now: its effect plays (at most its
+// play buffers) and its looping play as music.
+int ActivePlays(int handle);
+
+const std::vector<std::string>& ErrorBoxes();  // texts, UTF-8
+int LiveImageCount();                          // images not yet deleted
+// The draw cache (stretched copies and coverage runs that repeated draws
+// reuse): entries holding built data, and all the bytes it keeps.
+int DrawCacheEntries();
+size_t DrawCacheBytes();
+
+}  // namespace kit::test
