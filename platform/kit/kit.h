@@ -16,10 +16,10 @@ namespace kit {
 void SetWindowTitle(const char* title);
 void SetWindowScale(double x, double y);  // y < 0: same as x
 void SetScreenMode(int width, int height, int bitsPerPixel, int refreshRate);
-void SetWindowed(bool windowed);
+void SetWindowed(bool windowed);          // does nothing: the window is always windowed, at a fixed size
 void SetCloseBoxOnly(bool closeBoxOnly);  // caption and close box; no minimise, maximise or sizing
 void SetMouseVisible(bool visible);
-void SetRunWhenInactive(bool run);
+void SetRunWhenInactive(bool run);  // does nothing: the kit always runs while inactive
 void SetRandomSeed(uint32_t seed);
 
 // ---- Life cycle --------------------------------------------------------------

@@ -75,8 +75,6 @@ void SetScreenMode(int width, int height, int bitsPerPixel, int rate) {
     if (rate > 0 && rate <= 1000) Kit().settings.refreshRate = rate;
 }
 
-// The window is always a fixed-size window that keeps running while
-// inactive; these choices need no switch.
 void SetWindowed(bool) {}
 void SetRunWhenInactive(bool) {}
 
