@@ -1,12 +1,13 @@
 // Reading the default party from ./res/default.csv.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "battle/default_setup.h"
-#include "common/party_file.h"
 #include "tests/battle/core_fixture.h"
+#include "tests/support/setup_record.h"
 
 namespace {
 
@@ -14,15 +15,30 @@ using core_test::BattleCoreTest;
 using core_test::MemberLine;
 using core_test::WriteFile;
 
+// The record the default battle reads its party into.
 BATTLE_SETUP_ST ZeroSetup() {
-    BATTLE_SETUP_ST setup;
-    std::memset(&setup, 0, sizeof setup);
-    setup.fieldInfo.id = 1;
-    setup.enemyPartyInfo.id = 3;
-    return setup;
+    return test_support::EmptySetup(1, 3);
 }
 
-TEST_F(BattleCoreTest, EditorWrittenFileReadsBackUnchanged) {
+// The bytes of a party file as the editor's save writes them: "%d,%d" and
+// "%d,%s" followed by 29 times ", %d", each line ended by CR LF.
+std::string SavedFile(const BATTLE_SETUP_ST& setup) {
+    char buf[1024];
+    std::snprintf(buf, sizeof buf, "%d,%d\r\n", setup.partySize, setup.money);
+    std::string file = buf;
+    for (const CHAR_INFO_ST& member : setup.charInfo) {
+        std::snprintf(buf, sizeof buf, "%d,%.32s", member.id, member.name);
+        file += buf;
+        for (const int32_t* value = &member.level; value <= &member.silence; ++value) {
+            std::snprintf(buf, sizeof buf, ", %d", *value);
+            file += buf;
+        }
+        file += "\r\n";
+    }
+    return file;
+}
+
+TEST_F(BattleCoreTest, SavedFileReadsBackUnchanged) {
     BATTLE_SETUP_ST written = ZeroSetup();
     written.partySize = 3;
     written.money = 123456;
@@ -33,11 +49,7 @@ TEST_F(BattleCoreTest, EditorWrittenFileReadsBackUnchanged) {
         int32_t* values = CharInfoValues(member);
         for (int v = 0; v < kCharInfoValueCount; ++v) values[v] = (i + 1) * 1000 - v * 77;
     }
-    std::string file = FormatPartyHeaderLine(written.partySize, written.money);
-    for (const CHAR_INFO_ST& member : written.charInfo) file += FormatPartyMemberLine(member);
-    std::string onDisk;
-    for (char ch : file) onDisk += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
-    WriteFile("res/default.csv", onDisk);
+    WriteFile("res/default.csv", SavedFile(written));
 
     BATTLE_SETUP_ST read = ZeroSetup();
     EXPECT_TRUE(LoadDefaultSetup(&read));

@@ -16,17 +16,15 @@
 #include "editor/resource_ids.h"
 #include "editor_fixture.h"
 #include "platform/dlg/file_dialog.h"
+#include "tests/support/setup_record.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// The record the default battle reads its party into.
 BATTLE_SETUP_ST DefaultBattleSetup() {
-    BATTLE_SETUP_ST setup;
-    std::memset(&setup, 0, sizeof setup);
-    setup.fieldInfo.id = 1;
-    setup.enemyPartyInfo.id = 3;
-    return setup;
+    return test_support::EmptySetup(1, 3);
 }
 
 class EditorToBattleTest : public MainDlgTest {

@@ -5,11 +5,16 @@
 
 namespace test_support {
 
-BATTLE_SETUP_ST FourMemberSetup(int32_t fieldId, int32_t enemyPartyId, const MemberValues& values) {
+BATTLE_SETUP_ST EmptySetup(int32_t fieldId, int32_t enemyPartyId) {
     BATTLE_SETUP_ST setup;
     std::memset(&setup, 0, sizeof setup);
     setup.fieldInfo.id = fieldId;
     setup.enemyPartyInfo.id = enemyPartyId;
+    return setup;
+}
+
+BATTLE_SETUP_ST FourMemberSetup(int32_t fieldId, int32_t enemyPartyId, const MemberValues& values) {
+    BATTLE_SETUP_ST setup = EmptySetup(fieldId, enemyPartyId);
     setup.partySize = 4;
     for (int i = 0; i < 4; ++i) {
         CHAR_INFO_ST& member = setup.charInfo[i];
