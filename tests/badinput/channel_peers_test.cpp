@@ -115,36 +115,17 @@ TEST_F(ChannelPeersTest, SilentPeerStall_BattleStartTakesAtMostAFewFramesLonger)
     int answered = 0;
     const auto alone = MedianBattleStartWait(socket_, answered);
 
-    std::atomic<bool> stop{false};
-    std::atomic<int> dropped{0};
-    // Three silent connections, each made again as soon as it is hung up on.
-    std::thread silent([&] {
-        std::vector<int> fds;
-        for (int i = 0; i < 3; ++i) fds.push_back(ConnectTo(socket_));
-        while (!stop) {
-            std::vector<pollfd> watched;
-            for (int fd : fds) watched.push_back({fd, POLLIN, 0});
-            if (::poll(watched.data(), watched.size(), 20) <= 0) continue;
-            for (size_t i = 0; i < fds.size(); ++i) {
-                if (watched[i].revents == 0) continue;
-                ::close(fds[i]);
-                fds[i] = ConnectTo(socket_);
-                ++dropped;
-            }
-        }
-        for (int fd : fds) ::close(fd);
-    });
+    test_support::SilentPeers silent(socket_, 3);
     std::this_thread::sleep_for(300ms);
     const auto beside = MedianBattleStartWait(socket_, answered);
-    stop = true;
-    silent.join();
+    silent.Stop();
 
     EXPECT_EQ(answered, 10);
     // Nine frames of slack for a busy machine; the silent peers used to add
     // 400 ms and more (each start queued behind two of them).
     EXPECT_LE((beside - alone).count(), 150) << "median ms from send to answer: " << alone.count()
                                              << " alone, " << beside.count() << " beside the silent peers";
-    EXPECT_GE(dropped.load(), 3) << "silent peers hung up on";
+    EXPECT_GE(silent.Dropped(), 3) << "silent peers hung up on";
     ExpectStillServingThenClose();
 }
 

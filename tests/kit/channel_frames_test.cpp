@@ -105,25 +105,7 @@ protected:
 // had not sent its message, so a peer that connects, says nothing and
 // reconnects held the frames near three a second.
 TEST_F(KitChannelFramesTest, SilentPeerStall_FramesKeepTheirPaceAndAMessageIsHandledWithinTwoFrames) {
-    std::atomic<bool> stop{false};
-    std::atomic<int> dropped{0};
-    // Three silent connections, each made again as soon as it is hung up on.
-    std::thread silent([&] {
-        std::vector<int> fds;
-        for (int i = 0; i < 3; ++i) fds.push_back(test_support::ConnectTo(socket_));
-        while (!stop) {
-            std::vector<pollfd> watched;
-            for (int fd : fds) watched.push_back({fd, POLLIN, 0});
-            if (::poll(watched.data(), watched.size(), 20) <= 0) continue;
-            for (size_t i = 0; i < fds.size(); ++i) {
-                if (watched[i].revents == 0) continue;
-                ::close(fds[i]);
-                fds[i] = test_support::ConnectTo(socket_);
-                ++dropped;
-            }
-        }
-        for (int fd : fds) ::close(fd);
-    });
+    test_support::SilentPeers silent(socket_, 3);
     std::atomic<int> sentFrame{-1};
     std::atomic<bool> answered{false};
     std::thread sender([&] {
@@ -140,8 +122,7 @@ TEST_F(KitChannelFramesTest, SilentPeerStall_FramesKeepTheirPaceAndAMessageIsHan
     while (Clock::now() - start < 1s) StepFrame();
     const int inASecond = frames.load();
     sender.join();  // frames are no longer stepped: the answer came within the second or not at all
-    stop = true;
-    silent.join();
+    silent.Stop();
 
     // 60 at this pace; each silent peer used to cost a fifth of a second.
     EXPECT_GE(inASecond, 40);
@@ -149,7 +130,7 @@ TEST_F(KitChannelFramesTest, SilentPeerStall_FramesKeepTheirPaceAndAMessageIsHan
     ASSERT_GE(sentFrame.load(), 0) << "the sender could not connect";
     ASSERT_GE(hookFrame.load(), 0) << "the hook saw no message";
     EXPECT_LE(hookFrame.load() - sentFrame.load(), 2) << "frames from the send to the hook";
-    EXPECT_GE(dropped.load(), 3) << "silent peers hung up on";
+    EXPECT_GE(silent.Dropped(), 3) << "silent peers hung up on";
 }
 
 // Waits until the receiving end has read everything sent on fd so far.

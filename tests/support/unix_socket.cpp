@@ -1,5 +1,6 @@
 #include "tests/support/unix_socket.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -33,6 +34,34 @@ bool SendAll(int fd, const std::vector<unsigned char>& bytes) {
         sent += static_cast<size_t>(n);
     }
     return true;
+}
+
+SilentPeers::SilentPeers(const std::string& path, int count) {
+    thread_ = std::thread([this, path, count] {
+        std::vector<int> fds;
+        for (int i = 0; i < count; ++i) fds.push_back(ConnectTo(path));
+        while (!stop_) {
+            std::vector<pollfd> watched;
+            for (int fd : fds) watched.push_back({fd, POLLIN, 0});
+            if (::poll(watched.data(), watched.size(), 20) <= 0) continue;
+            for (size_t i = 0; i < fds.size(); ++i) {
+                if (watched[i].revents == 0) continue;
+                ::close(fds[i]);
+                fds[i] = ConnectTo(path);
+                ++dropped_;
+            }
+        }
+        for (int fd : fds) ::close(fd);
+    });
+}
+
+SilentPeers::~SilentPeers() {
+    Stop();
+}
+
+void SilentPeers::Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
 }
 
 }  // namespace test_support

@@ -1,7 +1,9 @@
 // Client side of a local stream socket, for tests that play a peer byte by byte.
 #pragma once
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace test_support {
@@ -11,5 +13,25 @@ namespace test_support {
 int ConnectTo(const std::string& path);
 // False once the peer stops taking bytes.
 bool SendAll(int fd, const std::vector<unsigned char>& bytes);
+
+// Peers that connect to path and say nothing, each connecting again as soon as
+// it is hung up on, on a thread of their own from construction to Stop().
+class SilentPeers {
+public:
+    SilentPeers(const std::string& path, int count);
+    ~SilentPeers();  // stops them if Stop() was not called
+    SilentPeers(const SilentPeers&) = delete;
+    SilentPeers& operator=(const SilentPeers&) = delete;
+
+    // Closes them all and waits for the thread.
+    void Stop();
+    // How often one of them was hung up on.
+    int Dropped() const { return dropped_.load(); }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<int> dropped_{0};
+    std::thread thread_;
+};
 
 }  // namespace test_support

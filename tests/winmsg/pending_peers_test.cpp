@@ -25,7 +25,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using winmsg_test::Child;
 using winmsg_test::ScopedRuntimeDir;
 
 std::vector<unsigned char> NullMessage(uint64_t wParam) {
@@ -100,26 +99,7 @@ protected:
 // brought the frame rate down to a few a second.
 TEST_F(PendingPeersTest, SilentPeerStall_PollKeepsItsPaceAndOthersAreServedWithinTwoCalls) {
     const std::string path = receiver_.SocketPath();
-    // Three silent connections, each made again as soon as it is hung up on;
-    // reports how many were hung up on within 1.5 s.
-    Child silent([&] {
-        std::vector<int> fds;
-        for (int i = 0; i < 3; ++i) fds.push_back(winmsg_test::ConnectTo(path));
-        int64_t dropped = 0;
-        const auto end = Clock::now() + 1500ms;
-        while (Clock::now() < end) {
-            std::vector<pollfd> watched;
-            for (int fd : fds) watched.push_back({fd, POLLIN, 0});
-            if (::poll(watched.data(), watched.size(), 50) <= 0) continue;
-            for (size_t i = 0; i < fds.size(); ++i) {
-                if (watched[i].revents == 0) continue;
-                ::close(fds[i]);
-                fds[i] = winmsg_test::ConnectTo(path);
-                ++dropped;
-            }
-        }
-        return dropped;
-    });
+    test_support::SilentPeers silent(path, 3);
 
     const auto handler = Recording();
     int polls = 0;
@@ -146,7 +126,8 @@ TEST_F(PendingPeersTest, SilentPeerStall_PollKeepsItsPaceAndOthersAreServedWithi
     EXPECT_EQ(handled_, std::vector<uint64_t>{42});
     EXPECT_LE(handledAtPoll - sentAtPoll, 2) << "polls from the send to the handler";
     EXPECT_EQ(AnswerOf(real), 42);
-    EXPECT_GE(silent.Result().value_or(0), 3) << "silent peers hung up on";
+    silent.Stop();
+    EXPECT_GE(silent.Dropped(), 3) << "silent peers hung up on";
 }
 
 struct PiecesCase {
