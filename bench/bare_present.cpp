@@ -1,19 +1,20 @@
-// The floor that the battle program's frame cost is compared with: the kit's
-// own window (the window surface without framebuffer acceleration, the kit's
-// nearest-neighbour 2x copy, its pacing to fixed 1/60 s deadlines) presenting
-// a 320 x 240 screen, and nothing else: no drawing, no sound, no channel.
+// The yardstick that the battle program's frame cost is compared with: a window
+// that only presents a 320 x 240 buffer doubled, by the same path as the kit
+// (window surface without framebuffer acceleration, our own nearest-neighbour
+// 2x copy, sleeps to fixed 1/60 s deadlines), and nothing else. It is written
+// on SDL alone, on purpose: a yardstick built on the kit would move with every
+// change made to the kit it measures. It presents the whole frame each time.
 //   bench_bare_present [TITLE]
 // Runs until the window is closed (or SIGTERM, which SDL turns into a quit),
 // then prints "frames N seconds S fps F" on standard output.
+#include <SDL2/SDL.h>
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
-#include <string>
+#include <cstring>
+#include <thread>
 #include <vector>
-
-#include "platform/kit/image.h"
-#include "platform/kit/window.h"
 
 namespace {
 
@@ -31,38 +32,110 @@ void Animate(std::vector<uint32_t>& screen, int frame) {
     }
 }
 
+// The kit's doubling: runs of four source pixels, which the compiler turns
+// into vector code, then each row copied once more below itself.
+static_assert(kWidth % 4 == 0);
+void DoubleRow(uint32_t* __restrict out, const uint32_t* __restrict src) {
+    for (int x = 0; x < kWidth; x += 4) {
+        for (int k = 0; k < 4; ++k) {
+            out[2 * (x + k)] = src[x + k];
+            out[2 * (x + k) + 1] = src[x + k];
+        }
+    }
+}
+
+void CopyDoubled(const std::vector<uint32_t>& screen, SDL_Surface* target) {
+    auto* out = static_cast<uint8_t*>(target->pixels);
+    for (int y = 0; y < kHeight; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(2 * y) * target->pitch);
+        DoubleRow(row, &screen[static_cast<size_t>(y) * kWidth]);
+        std::memcpy(out + static_cast<size_t>(2 * y + 1) * target->pitch, row, sizeof(uint32_t) * 2 * kWidth);
+    }
+}
+
+bool IsXrgb32(const SDL_PixelFormat* format) {
+    return format->BytesPerPixel == 4 && format->Rmask == 0xFF0000u && format->Gmask == 0xFF00u &&
+           format->Bmask == 0xFFu;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    using kit::detail::Window;
-    const kit::detail::WindowParams params{.titleUtf8 = argc > 1 ? argv[1] : "bench-bare",
-                                           .screenWidth = kWidth,
-                                           .screenHeight = kHeight,
-                                           .scaleX = 2.0,
-                                           .scaleY = 2.0,
-                                           .refreshRate = kRate,
-                                           .mouseVisible = false};
-    std::string error;
-    std::unique_ptr<Window> window = Window::Open(params, error);
-    if (!window) {
-        std::fprintf(stderr, "bench_bare_present: %s\n", error.c_str());
+    const char* title = argc > 1 ? argv[1] : "bench-bare";
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "bench_bare_present: starting SDL video: %s\n", SDL_GetError());
         return 1;
     }
-    kit::detail::Image screen;
-    screen.width = kWidth;
-    screen.height = kHeight;
-    screen.kind = kit::detail::PixelKind::Screen;
-    screen.pixels.assign(static_cast<size_t>(kWidth) * kHeight, 0x203040);
-
-    const auto start = std::chrono::steady_clock::now();
-    int frames = 0;
-    while (!window->HandleEvents()) {
-        Animate(screen.pixels, frames);
-        window->PresentAndWait(screen, -1);
-        ++frames;
+    SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 2 * kWidth,
+                                          2 * kHeight, SDL_WINDOW_SHOWN);
+    if (window == nullptr) {
+        std::fprintf(stderr, "bench_bare_present: opening the window: %s\n", SDL_GetError());
+        SDL_Quit();
+        return 1;
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    SDL_ShowCursor(SDL_DISABLE);
+
+    std::vector<uint32_t> screen(static_cast<size_t>(kWidth) * kHeight, 0x203040);
+    SDL_Surface* staging = nullptr;
+    const uint64_t frequency = SDL_GetPerformanceFrequency();
+    const uint64_t start = SDL_GetPerformanceCounter();
+    uint64_t origin = start;
+    uint64_t due = 0;  // frames since origin
+    int frames = 0;
+    bool quit = false;
+    while (!quit) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_QUIT ||
+                (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+                quit = true;
+            }
+        }
+        if (quit) break;
+
+        Animate(screen, frames);
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        if (surface == nullptr) {
+            std::fprintf(stderr, "bench_bare_present: no window surface: %s\n", SDL_GetError());
+            break;
+        }
+        SDL_Surface* target = surface;
+        if (!IsXrgb32(surface->format)) {
+            if (staging == nullptr) {
+                staging =
+                    SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
+                if (staging == nullptr) break;
+            }
+            target = staging;
+        }
+        if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+        CopyDoubled(screen, target);
+        if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+        if (target != surface) SDL_BlitSurface(target, nullptr, surface, nullptr);
+        SDL_UpdateWindowSurface(window);
+        ++frames;
+
+        // Fixed deadlines; more than 100 ms behind restarts the grid.
+        const uint64_t now = SDL_GetPerformanceCounter();
+        ++due;
+        uint64_t deadline = origin + due / kRate * frequency + due % kRate * frequency / kRate;
+        if (now > deadline && now - deadline > frequency / 10) {
+            origin = now;
+            due = 0;
+            deadline = now;
+        }
+        if (deadline > now) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(static_cast<double>(deadline - now) /
+                                                                      static_cast<double>(frequency)));
+        }
+    }
+    const double seconds =
+        static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(frequency);
     std::printf("frames %d seconds %.3f fps %.2f\n", frames, seconds, seconds > 0 ? frames / seconds : 0.0);
     std::fflush(stdout);
+    if (staging != nullptr) SDL_FreeSurface(staging);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
     return 0;
 }
