@@ -1,0 +1,58 @@
+#include "tests/support/nobody.h"
+
+#include <grp.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace test_support {
+
+ActAsNobody::ActAsNobody() {
+    if (::geteuid() != 0) return;
+    uid_ = ::getuid();
+    gid_ = ::getgid();
+    egid_ = ::getegid();
+    const int count = ::getgroups(0, nullptr);
+    if (count < 0) {
+        ok_ = false;
+        return;
+    }
+    groups_.resize(static_cast<size_t>(count));
+    if (::getgroups(count, groups_.data()) != count) {
+        ok_ = false;
+        return;
+    }
+    // Groups first: once the user ids are nobody's, they can no longer change.
+    const gid_t nobody = kNobody;
+    switched_ = true;
+    if (::setgroups(1, &nobody) != 0 || ::setresgid(kNobody, kNobody, static_cast<gid_t>(-1)) != 0 ||
+        ::setresuid(kNobody, kNobody, static_cast<uid_t>(-1)) != 0) {
+        ok_ = false;
+        Restore();
+    }
+}
+
+ActAsNobody::~ActAsNobody() {
+    Restore();
+}
+
+void ActAsNobody::Restore() {
+    if (!switched_) return;
+    switched_ = false;
+    // The effective user id goes back first: it brings back the right to set the rest.
+    [[maybe_unused]] int ignored = ::setresuid(uid_, 0, static_cast<uid_t>(-1));
+    ignored = ::setresgid(gid_, egid_, static_cast<gid_t>(-1));
+    ignored = ::setgroups(groups_.size(), groups_.data());
+}
+
+void GiveToNobodyWhenRoot(const std::filesystem::path& path) {
+    if (::geteuid() != 0) return;
+    if (::lchown(path.c_str(), kNobody, kNobody) != 0) {
+        throw std::runtime_error("cannot give " + path.string() + " to nobody: " + std::strerror(errno));
+    }
+}
+
+}  // namespace test_support

@@ -1,0 +1,44 @@
+// Acting as an ordinary user in a test run as root, so that file permissions
+// apply to what the test does.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace test_support {
+
+constexpr uid_t kNobody = 65534;  // the user and group "nobody"
+
+// While it lives, a process run as root acts as nobody: real and effective
+// user and group ids and the group list, for every thread. The saved user id
+// stays root and is the way back. In a process not run as root it changes
+// nothing. Ok() is false when the ids could not be changed (nothing is then
+// changed either).
+class ActAsNobody {
+public:
+    ActAsNobody();
+    ~ActAsNobody();
+    ActAsNobody(const ActAsNobody&) = delete;
+    ActAsNobody& operator=(const ActAsNobody&) = delete;
+
+    bool Ok() const { return ok_; }
+
+private:
+    void Restore();
+
+    bool switched_ = false;
+    bool ok_ = true;
+    uid_t uid_ = 0;
+    gid_t gid_ = 0;
+    gid_t egid_ = 0;
+    std::vector<gid_t> groups_;
+};
+
+// Gives path to nobody when the process runs as root, so that it belongs to
+// the user an ActAsNobody acts as; elsewhere the path is the user's already.
+// Throws std::runtime_error naming the path when it cannot.
+void GiveToNobodyWhenRoot(const std::filesystem::path& path);
+
+}  // namespace test_support
