@@ -37,6 +37,14 @@ std::string NewFileName(const std::string& target) {
            std::to_string(counter++) + "-" + std::to_string(random() % 1000000) + ".new";
 }
 
+// The folder will not take a new file, though a file already in it may still
+// be written. A full disk or quota (ENOSPC, EDQUOT) is not such a refusal:
+// there the in-place write would stake the old contents on a disk that may not
+// hold the new ones.
+bool FolderRefusesNewFiles(int error) {
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
 FileError::Cause CauseOf(int error) {
     return error == ENOSPC || error == EDQUOT ? FileError::Cause::DiskFull : FileError::Cause::Other;
 }
@@ -50,6 +58,7 @@ TextFileWriter::~TextFileWriter() {
 void TextFileWriter::Discard() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    inPlace_ = false;
     if (!newName_.empty()) ::unlink(newName_.c_str());
     newName_.clear();
     pending_.clear();
@@ -71,14 +80,16 @@ bool TextFileWriter::Create(const std::string& path) {
     // existing file must be writable as it would be for an in-place write.
     if (exists && (S_ISDIR(st.st_mode) || ::access(targetName_.c_str(), W_OK) != 0)) return false;
 
+    int createError = 0;
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
         newName_ = NewFileName(targetName_);
         fd_ = ::open(newName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        createError = fd_ < 0 ? errno : 0;
         if (fd_ < 0 && errno != EEXIST) break;
     }
     if (fd_ < 0) {
         newName_.clear();
-        return false;
+        return exists && S_ISREG(st.st_mode) && FolderRefusesNewFiles(createError) && OpenInPlace();
     }
     if (exists) {
         // The replacement keeps the old file's permissions and, where we may, its owner.
@@ -87,6 +98,24 @@ bool TextFileWriter::Create(const std::string& path) {
         }
         ::fchmod(fd_, st.st_mode & 07777);
     }
+    return true;
+}
+
+// Only the fallback, for it can lose the old contents: they are gone as soon as
+// the file is opened, so a full disk or a crash before Commit leaves the file
+// short or empty.
+bool TextFileWriter::OpenInPlace() {
+    // Non-blocking, so that a FIFO put in the file's place since the check
+    // cannot hold the open; a regular file ignores the flag.
+    const int fd = ::open(targetName_.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    inPlace_ = true;
     return true;
 }
 
@@ -116,6 +145,10 @@ void TextFileWriter::Commit() {
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) Fail(errno);
+    if (inPlace_) {
+        inPlace_ = false;
+        return;
+    }
     if (::rename(newName_.c_str(), targetName_.c_str()) != 0) Fail(errno);
     newName_.clear();
     // Makes the rename itself durable; the file is already complete either way.

@@ -3,6 +3,10 @@
 // file beside the target, and Commit syncs it and renames it over the target.
 // A write that fails, or a writer dropped before Commit, removes the new file
 // and leaves the target exactly as it was.
+// Where the folder will not take a new file but the target exists and may be
+// written, the target itself is emptied and written in place instead; a
+// failure there, or a writer dropped before Commit, leaves it holding what
+// was flushed so far.
 #pragma once
 
 #include <string>
@@ -17,21 +21,25 @@ public:
     TextFileWriter& operator=(const TextFileWriter&) = delete;
 
     // Starts the new file for path (cp932). False when it cannot be created:
-    // a folder that does not exist or that we may not write in, a path that
-    // names a folder, an existing file we may not write. A symbolic link is
-    // followed: the file it points at is the one replaced.
+    // a folder that does not exist, a path that names a folder, an existing
+    // file we may not write, a folder we may not write in unless it already
+    // holds the target as a regular file we may write (then written in
+    // place). A symbolic link is followed: the file it points at is the one
+    // replaced.
     bool Create(const std::string& path);
 
     // Queues text; "\n" becomes CR LF. Nothing reaches the file before Flush
     // or Commit.
     void WriteString(const std::string& text);
 
-    // Writes what is queued to the new file. Throws FileError naming the
-    // target (DiskFull when space runs out); the new file is then removed.
+    // Writes what is queued to the new file (in place: to the target). Throws
+    // FileError naming the target (DiskFull when space runs out); a new file
+    // is then removed.
     void Flush();
 
-    // Flushes, syncs and closes the new file and renames it over the target.
-    // Throws FileError as Flush does, the target then untouched.
+    // Flushes, syncs and closes the new file and renames it over the target
+    // (in place: flushes, syncs and closes the target). Throws FileError as
+    // Flush does; only a target written in place is then changed.
     void Commit();
 
     const std::string& Path() const { return path_; }
@@ -39,8 +47,10 @@ public:
 private:
     [[noreturn]] void Fail(int error);
     void Discard();
+    bool OpenInPlace();
 
     int fd_ = -1;
+    bool inPlace_ = false;
     std::string path_;        // as given, cp932
     std::string targetName_;  // the file system's names from here on
     std::string newName_;

@@ -4,6 +4,7 @@
 // without harming the file they would replace.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +27,7 @@
 #include "editor_fixture.h"
 #include "platform/dlg/file_dialog.h"
 #include "tests/support/files.h"
+#include "tests/support/nobody.h"
 
 namespace fs = std::filesystem;
 
@@ -397,6 +399,76 @@ TEST_F(PartyFileTest, SaveOntoAFolderSaysSoAndLeavesItAlone) {
     EXPECT_EQ(FolderEntries(dir_), std::vector<std::string>{"party.csv"});
 }
 
+// A folder that takes no new files beside one that does; the save runs as the
+// user who owns them: the one running the test, or nobody when that is root,
+// for whom no permission holds.
+struct FolderCase {
+    const char* name;
+    mode_t folderMode;
+    mode_t targetMode;  // 0: no target
+    bool saved;
+};
+
+void PrintTo(const FolderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const FolderCase kFolderCases[] = {
+    {"LockedFolderWritableTargetIsWrittenInPlace", 0555, 0644, true},
+    {"LockedFolderMissingTargetIsRefused", 0555, 0, false},
+    {"ReadOnlyTargetInWritableFolderIsRefused", 0755, 0444, false},
+};
+
+class PartyFolderPermissionTest : public PartyFileTest, public ::testing::WithParamInterface<FolderCase> {
+protected:
+    void TearDown() override {
+        if (!folder_.empty()) ::chmod(folder_.c_str(), 0755);  // lets a user who is not root remove it
+        PartyFileTest::TearDown();
+    }
+    fs::path folder_;
+};
+
+TEST_P(PartyFolderPermissionTest, SavesWhereTheFileMayBeWrittenAndSaysSoElsewhere) {
+    const FolderCase& c = GetParam();
+    ShowSampleInControls(4, 123);
+    Save(dir_ / "reference.csv");  // the same set-up where a new file may be made
+    const std::string expected = ReadFileBytes(dir_ / "reference.csv");
+
+    folder_ = dir_ / "folder";
+    const fs::path target = folder_ / "party.csv";
+    fs::create_directory(folder_);
+    ASSERT_EQ(::chmod(dir_.c_str(), 0711), 0) << "nobody must reach the folder";
+    test_support::GiveToNobodyWhenRoot(folder_);
+    const std::string old(2000, 'o');
+    if (c.targetMode != 0) {
+        WriteBytes(target, old);
+        ASSERT_EQ(::chmod(target.c_str(), c.targetMode), 0);
+        test_support::GiveToNobodyWhenRoot(target);
+    }
+    ASSERT_EQ(::chmod(folder_.c_str(), c.folderMode), 0);
+    const std::vector<std::string> entriesBefore = FolderEntries(folder_);
+    {
+        test_support::ActAsNobody nobody;
+        if (!nobody.Ok()) GTEST_SKIP() << "runs as root and cannot act as nobody: no permission would apply";
+        Save(target);
+    }
+    if (c.saved) {
+        ASSERT_TRUE(boxes_.empty()) << Utf8(boxes_.front().text);
+        EXPECT_EQ(ReadFileBytes(target), expected) << "byte for byte what the replacing save writes";
+    } else {
+        ASSERT_EQ(boxes_.size(), 1u);
+        EXPECT_EQ(Utf8(boxes_[0].text), "[" + target.string() + "]の出力に失敗しました");
+        EXPECT_EQ(boxes_[0].icon, dlg::MessageIcon::Warning);
+        if (c.targetMode != 0) {
+            EXPECT_EQ(ReadFileBytes(target), old);
+        }
+    }
+    EXPECT_EQ(FolderEntries(folder_), entriesBefore) << "nothing made or left beside the file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PartyFolderPermissionTest, ::testing::ValuesIn(kFolderCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A file system that fills up while the file is written.
 class FullDiskTest : public PartyFileTest {
 protected:
@@ -404,7 +476,7 @@ protected:
         PartyFileTest::SetUp();
         disk_ = dir_ / "disk";
         fs::create_directory(disk_);
-        if (::geteuid() != 0 || ::mount("tmpfs", disk_.c_str(), "tmpfs", 0, "size=64k") != 0) {
+        if (::geteuid() != 0 || ::mount("tmpfs", disk_.c_str(), "tmpfs", 0, "size=64k,nr_inodes=16") != 0) {
             GTEST_SKIP() << "needs root to mount a small tmpfs";
         }
         mounted_ = true;
@@ -418,6 +490,15 @@ protected:
         std::ofstream filler(disk_ / "filler", std::ios::binary);
         const std::string block(4096, 'f');
         for (int i = 0; i < 64 && filler.write(block.data(), block.size()).flush(); ++i) {
+        }
+    }
+
+    // Takes every free file entry.
+    void FillEntries() {
+        for (int i = 0; i < 16; ++i) {
+            const int fd = ::open((disk_ / ("entry" + std::to_string(i))).c_str(), O_WRONLY | O_CREAT, 0644);
+            if (fd < 0) break;
+            ::close(fd);
         }
     }
 
@@ -447,6 +528,48 @@ TEST_F(FullDiskTest, FailedSaveLeavesTheOldFileIntactAndReportsTheFullDisk) {
     Save(disk_ / "party.csv");
     EXPECT_TRUE(boxes_.empty());
     EXPECT_EQ(ReadFileBytes(disk_ / "party.csv").substr(0, 7), "1,999\r\n");
+}
+
+// Where the folder takes no new file, the save writes the file in place. It
+// has emptied the file before the disk turns out full: the full disk is
+// reported as such, and the file keeps only what fitted, here nothing.
+TEST_F(FullDiskTest, InPlaceSaveOnAFullDiskReportsTheFullDisk) {
+    const fs::path target = disk_ / "party.csv";
+    WriteBytes(target, "");
+    ASSERT_EQ(::chmod(dir_.c_str(), 0711), 0) << "nobody must reach the disk";
+    test_support::GiveToNobodyWhenRoot(target);
+    Fill();
+    ASSERT_EQ(::chmod(disk_.c_str(), 0555), 0);
+
+    ShowSampleInControls(4, 1);
+    {
+        test_support::ActAsNobody nobody;
+        ASSERT_TRUE(nobody.Ok());
+        Save(target);
+    }
+    ::chmod(disk_.c_str(), 0755);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(Utf8(boxes_[0].text),
+              fs::canonical(target).string() + " へのアクセス中にディスクがいっぱいになりました。");
+    EXPECT_EQ(boxes_[0].icon, dlg::MessageIcon::Stop);
+    EXPECT_EQ(ReadFileBytes(target), "");
+    EXPECT_EQ(FolderEntries(disk_), (std::vector<std::string>{"filler", "party.csv"}));
+}
+
+// No room for one more file is a full disk, not a folder that refuses new
+// files: the save is refused as before and the old file stays whole, rather
+// than staking it on an in-place write.
+TEST_F(FullDiskTest, NoRoomForTheNewFileIsNotWrittenInPlace) {
+    const fs::path target = disk_ / "party.csv";
+    WriteBytes(target, "old");
+    FillEntries();
+
+    ShowSampleInControls(4, 1);
+    Save(target);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(Utf8(boxes_[0].text), "[" + target.string() + "]の出力に失敗しました");
+    EXPECT_EQ(boxes_[0].icon, dlg::MessageIcon::Warning);
+    EXPECT_EQ(ReadFileBytes(target), "old");
 }
 
 }  // namespace

@@ -1,18 +1,23 @@
 // The layer's replacing text-file writer on its own: what the replacement
-// keeps of the file it replaces, and that nothing is left behind or replaced
-// unless the writer commits.
+// keeps of the file it replaces, that nothing is left behind or replaced
+// unless the writer commits, and the in-place write where the folder takes no
+// new file.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "editor_fixture.h"
 #include "platform/dlg/errors.h"
 #include "platform/dlg/text_file_writer.h"
 #include "tests/support/files.h"
+#include "tests/support/nobody.h"
 
 namespace fs = std::filesystem;
 
@@ -114,5 +119,113 @@ TEST_F(TextFileWriterTest, RenameThatFailsThrowsAndLeavesNoNewFile) {
     EXPECT_TRUE(fs::is_directory(target));
     EXPECT_EQ(EntryCount(dir_), 1u);
 }
+
+enum class Target { None, Writable, ReadOnly, Fifo };
+
+struct FolderCase {
+    const char* name;
+    mode_t folderMode;
+    Target target;
+    bool writtenInPlace;
+};
+
+void PrintTo(const FolderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const FolderCase kFolderCases[] = {
+    {"LockedFolderWritableTargetIsWrittenInPlace", 0555, Target::Writable, true},
+    {"LockedFolderMissingTargetIsRefused", 0555, Target::None, false},
+    {"LockedFolderReadOnlyTargetIsRefused", 0555, Target::ReadOnly, false},
+    {"LockedFolderFifoIsRefusedWithoutWaiting", 0555, Target::Fifo, false},
+    {"ReadOnlyTargetInWritableFolderIsRefused", 0755, Target::ReadOnly, false},
+};
+
+std::vector<std::string> SortedEntries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The folder and its target belong to the user the writer runs as: the one
+// running the test, or nobody when that is root, for whom no permission holds.
+class FolderPermissionTest : public TempDirTest, public ::testing::WithParamInterface<FolderCase> {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        folder_ = dir_ / "folder";
+        target_ = folder_ / "party.csv";
+        fs::create_directory(folder_);
+        ASSERT_EQ(::chmod(dir_.c_str(), 0711), 0) << "nobody must reach the folder";
+        test_support::GiveToNobodyWhenRoot(folder_);
+        switch (GetParam().target) {
+        case Target::None:
+            break;
+        case Target::Writable:
+        case Target::ReadOnly:
+            std::ofstream(target_) << "old contents, longer than the new ones";
+            ASSERT_EQ(::chmod(target_.c_str(), GetParam().target == Target::Writable ? 0644 : 0444), 0);
+            test_support::GiveToNobodyWhenRoot(target_);
+            break;
+        case Target::Fifo:
+            ASSERT_EQ(::mkfifo(target_.c_str(), 0666), 0);
+            test_support::GiveToNobodyWhenRoot(target_);
+            break;
+        }
+        ASSERT_EQ(::chmod(folder_.c_str(), GetParam().folderMode), 0);
+    }
+    void TearDown() override {
+        ::chmod(folder_.c_str(), 0755);  // lets a user who is not root remove it
+        TempDirTest::TearDown();
+    }
+
+    fs::path folder_;
+    fs::path target_;
+};
+
+TEST_P(FolderPermissionTest, WritesInPlaceOnlyAnExistingFileItMayWrite) {
+    const FolderCase& c = GetParam();
+    struct stat targetBefore {};
+    const bool existed = ::lstat(target_.c_str(), &targetBefore) == 0;
+    const std::string bytesBefore = S_ISREG(targetBefore.st_mode) ? ReadFileBytes(target_) : "";
+    struct stat folderBefore {};
+    ASSERT_EQ(::stat(folder_.c_str(), &folderBefore), 0);
+    const std::vector<std::string> entriesBefore = SortedEntries(folder_);
+    {
+        test_support::ActAsNobody nobody;
+        if (!nobody.Ok()) GTEST_SKIP() << "runs as root and cannot act as nobody: no permission would apply";
+        dlg::TextFileWriter file;
+        ASSERT_EQ(file.Create(target_.string()), c.writtenInPlace);
+        if (c.writtenInPlace) {
+            file.WriteString("1,2\n");
+            file.Flush();
+            EXPECT_EQ(ReadFileBytes(target_), "1,2\r\n") << "in place, each flush reaches the file at once";
+            file.WriteString("a\n");
+            file.Commit();
+        }
+    }
+    struct stat targetAfter {};
+    EXPECT_EQ(::lstat(target_.c_str(), &targetAfter) == 0, existed);
+    if (c.writtenInPlace) {
+        EXPECT_EQ(ReadFileBytes(target_), "1,2\r\na\r\n");
+        EXPECT_EQ(targetAfter.st_ino, targetBefore.st_ino) << "the same file, not a replacement";
+        EXPECT_EQ(targetAfter.st_mode, targetBefore.st_mode);
+    } else if (existed) {
+        EXPECT_EQ(targetAfter.st_mode, targetBefore.st_mode);
+        if (S_ISREG(targetAfter.st_mode)) {
+            EXPECT_EQ(ReadFileBytes(target_), bytesBefore);
+        }
+    }
+    struct stat folderAfter {};
+    ASSERT_EQ(::stat(folder_.c_str(), &folderAfter), 0);
+    EXPECT_EQ(SortedEntries(folder_), entriesBefore);
+    EXPECT_TRUE(folderAfter.st_mtim.tv_sec == folderBefore.st_mtim.tv_sec &&
+                folderAfter.st_mtim.tv_nsec == folderBefore.st_mtim.tv_nsec)
+        << "no file was made or removed in the folder, not even for a moment";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FolderPermissionTest, ::testing::ValuesIn(kFolderCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
