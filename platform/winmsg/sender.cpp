@@ -40,8 +40,8 @@ void RemoveStale(const std::string& path, const struct stat& seen) {
 
 }  // namespace
 
-std::optional<Window> FindWindow(const std::string& titleUtf8) {
-    const std::string dir = ChannelDirectory();
+std::optional<Window> FindWindow(const std::string& titleUtf8, const std::vector<std::string>& candidates) {
+    const std::string dir = ChannelDirectory(candidates);
     if (dir.empty()) return std::nullopt;
     for (const std::string& name : SocketNamesOf(dir, detail::TitleKey(titleUtf8))) {
         const std::string path = dir + "/" + name;
@@ -63,13 +63,13 @@ std::optional<Window> FindWindow(const std::string& titleUtf8) {
 int64_t SendCopyData(const Window& window, uint64_t wParam, uint64_t dwData, uint32_t cbData,
                      const void* lpData) {
     if (lpData != nullptr && cbData > kMaxPayload) return 0;
-    sockaddr_un address{};
-    if (!detail::MakeAddress(window.socketPath, address)) return 0;
+    const detail::SocketAddress address(window.socketPath);
+    if (!address.Valid()) return 0;
     UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!fd) return 0;
     int rc;
     do {
-        rc = ::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        rc = ::connect(fd.Get(), address.Get(), address.Size());
     } while (rc != 0 && errno == EINTR);
     if (rc != 0) return 0;
 
