@@ -95,8 +95,8 @@ struct Window {
     std::string socketPath;
 };
 
-// The first live window whose whole title equals titleUtf8, ASCII case
-// ignored. Looks only in
+// The live window whose whole title equals titleUtf8, ASCII case ignored;
+// of several, the one registered last (the newest socket). Looks only in
 // ChannelDirectory(candidates), where a receiver with the same candidates is.
 std::optional<Window> FindWindow(const std::string& titleUtf8,
                                  const std::vector<std::string>& candidates = ChannelDirectoryCandidates());
