@@ -33,8 +33,8 @@ std::string ParentOf(const std::string& path) {
     return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
 }
 
-// The folder when it is sound, else empty with the fault in fault.
-std::string Sound(const std::string& dir, std::string& fault) {
+// False with the fault in fault when dir cannot be made or is not safe.
+bool IsSound(const std::string& dir, std::string& fault) {
     const uid_t uid = ::geteuid();
     int made = ::mkdir(dir.c_str(), 0700);
     if (made != 0 && errno == ENOENT) {
@@ -47,33 +47,33 @@ std::string Sound(const std::string& dir, std::string& fault) {
         ::chmod(dir.c_str(), 0700);
     } else if (errno != EEXIST) {
         fault = std::string("cannot be created (") + std::strerror(errno) + ")";
-        return {};
+        return false;
     }
 
     struct stat st {};
     if (::lstat(dir.c_str(), &st) != 0) {
         fault = std::string("cannot be inspected (") + std::strerror(errno) + ")";
-        return {};
+        return false;
     }
     if (S_ISLNK(st.st_mode)) {
         fault = "is a symbolic link, not a directory";
-        return {};
+        return false;
     }
     if (!S_ISDIR(st.st_mode)) {
         fault = "is not a directory";
-        return {};
+        return false;
     }
     if (st.st_uid != uid) {
         fault = "belongs to user " + std::to_string(st.st_uid) + ", not to user " + std::to_string(uid);
-        return {};
+        return false;
     }
     if ((st.st_mode & 077) != 0) {
         char mode[8];
         std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
         fault = std::string("is open to other users (mode ") + mode + ")";
-        return {};
+        return false;
     }
-    return dir;
+    return true;
 }
 
 }  // namespace
@@ -84,7 +84,7 @@ std::string ResolveChannelDirectory(const std::vector<std::string>& candidates, 
     refusals.clear();
     for (const std::string& dir : candidates) {
         std::string fault;
-        if (!Sound(dir, fault).empty()) return dir;
+        if (IsSound(dir, fault)) return dir;
         if (!refusals.empty()) refusals += "; ";
         refusals += "channel directory " + dir + ": " + fault;
     }
