@@ -39,10 +39,14 @@ public:
         OpenAudio(AudioDriver::DeviceElseSilent);
         if (!settings.titleUtf8.empty()) {
             receiver_ = std::make_unique<winmsg::Receiver>(settings.titleUtf8);
+            // The reasons name each folder at fault ("channel directory D: ...").
             if (!receiver_->IsRegistered()) {
-                std::fprintf(stderr,
-                             "kit: the window \"%s\" cannot receive messages (channel directory %s)\n",
-                             settings.titleUtf8.c_str(), winmsg::ChannelDirectory().c_str());
+                std::fprintf(stderr, "kit: the window \"%s\" cannot receive messages (%s)\n",
+                             settings.titleUtf8.c_str(), receiver_->Error().c_str());
+            } else if (!receiver_->Refusals().empty()) {
+                std::fprintf(stderr, "kit: the window \"%s\" receives messages at %s (passed over: %s)\n",
+                             settings.titleUtf8.c_str(), receiver_->SocketPath().c_str(),
+                             receiver_->Refusals().c_str());
             }
         }
         return true;

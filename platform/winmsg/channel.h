@@ -2,21 +2,46 @@
 // to tell a live socket from one left behind by a process that died.
 #pragma once
 
+#include <sys/socket.h>
 #include <sys/un.h>
 
 #include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/winmsg/unique_fd.h"
 
 namespace winmsg::detail {
 
-// The channel directory, created 0700 when missing; empty with the reason in
-// error when it cannot be made or is not safe to use.
-std::string ResolveChannelDirectory(std::string& error);
+// The first sound folder of candidates, each created 0700 when missing (and
+// its parent too, one level, private: a home without .cache yet); a folder is
+// sound when it is a directory (not a link) of this user, closed to group and
+// others. refusals names every folder passed over and why
+// ("channel directory D: fault", joined by "; "); empty when the first was
+// taken. Empty result when none is sound. The receiver and the finder both
+// resolve through here, so with the same candidates they always meet.
+std::string ResolveChannelDirectory(const std::vector<std::string>& candidates, std::string& refusals);
 
-// False when the path does not fit a socket address.
-bool MakeAddress(const std::string& path, sockaddr_un& address);
+// A socket address for a path of any length: one that does not fit sun_path
+// is reached through a descriptor of its folder (/proc/self/fd/N/name), held
+// for as long as this object lives, so bind or connect before it goes.
+class SocketAddress {
+public:
+    explicit SocketAddress(const std::string& path);
+
+    // False when even the short form does not fit (an overlong file name) or
+    // the folder cannot be opened.
+    bool Valid() const { return valid_; }
+    const sockaddr* Get() const { return reinterpret_cast<const sockaddr*>(&address_); }
+    socklen_t Size() const { return sizeof address_; }
+
+private:
+    sockaddr_un address_{};
+    UniqueFd folder_;
+    bool valid_ = false;
+};
 
 enum class Liveness { kLive, kStale, kUnreachable };
 // Connects without blocking and hangs up at once. A refused connection means

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -10,22 +11,40 @@
 
 namespace winmsg::detail {
 
-bool MakeAddress(const std::string& path, sockaddr_un& address) {
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
+namespace {
+
+bool Fill(sockaddr_un& address, const std::string& path) {
     if (path.empty() || path.size() >= sizeof address.sun_path) return false;
     std::memcpy(address.sun_path, path.data(), path.size());
     return true;
 }
 
+}  // namespace
+
+SocketAddress::SocketAddress(const std::string& path) {
+    address_.sun_family = AF_UNIX;
+    if (Fill(address_, path)) {
+        valid_ = true;
+        return;
+    }
+    // A long home folder: the kernel resolves the descriptor's link to the
+    // folder itself, so only the file name has to fit.
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos || slash + 1 >= path.size()) return;
+    const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+    folder_ = UniqueFd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder_) return;
+    valid_ = Fill(address_, "/proc/self/fd/" + std::to_string(folder_.Get()) + path.substr(slash));
+}
+
 Liveness ProbeSocket(const std::string& path) {
-    sockaddr_un address{};
-    if (!MakeAddress(path, address)) return Liveness::kUnreachable;
+    const SocketAddress address(path);
+    if (!address.Valid()) return Liveness::kUnreachable;
     UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!fd) return Liveness::kUnreachable;
     int rc;
     do {
-        rc = ::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        rc = ::connect(fd.Get(), address.Get(), address.Size());
     } while (rc != 0 && errno == EINTR);
     if (rc == 0) return Liveness::kLive;
     // A full backlog means a listener that is busy, not one that is gone.

@@ -53,6 +53,7 @@ struct Receiver::Impl {
     UniqueFd listener;
     std::string path;
     std::string error;
+    std::string refusals;
     pid_t owner = 0;
     dev_t device = 0;
     ino_t inode = 0;
@@ -60,8 +61,8 @@ struct Receiver::Impl {
     std::vector<PendingPeer> pending;
     uint64_t nextSerial = 0;
 
-    bool Register(const std::string& titleUtf8);
-    bool Bind(const sockaddr_un& address);
+    bool Register(const std::string& titleUtf8, const std::vector<std::string>& candidates);
+    bool Bind(const detail::SocketAddress& address);
     void AcceptWaiting();
     void Close();
 };
@@ -93,9 +94,8 @@ void Receiver::Impl::Close() {
     listener.Reset();
 }
 
-bool Receiver::Impl::Bind(const sockaddr_un& address) {
-    const auto* raw = reinterpret_cast<const sockaddr*>(&address);
-    if (::bind(listener.Get(), raw, sizeof address) == 0) return true;
+bool Receiver::Impl::Bind(const detail::SocketAddress& address) {
+    if (::bind(listener.Get(), address.Get(), address.Size()) == 0) return true;
     if (errno != EADDRINUSE) {
         error = SystemError("cannot create the window socket", path);
         return false;
@@ -108,21 +108,24 @@ bool Receiver::Impl::Bind(const sockaddr_un& address) {
         error = "the window socket " + path + " is already in use";
         return false;
     }
-    if (::unlink(path.c_str()) != 0 || ::bind(listener.Get(), raw, sizeof address) != 0) {
+    if (::unlink(path.c_str()) != 0 || ::bind(listener.Get(), address.Get(), address.Size()) != 0) {
         error = SystemError("cannot replace the stale window socket", path);
         return false;
     }
     return true;
 }
 
-bool Receiver::Impl::Register(const std::string& titleUtf8) {
-    const std::string dir = detail::ResolveChannelDirectory(error);
-    if (dir.empty()) return false;
+bool Receiver::Impl::Register(const std::string& titleUtf8, const std::vector<std::string>& candidates) {
+    const std::string dir = detail::ResolveChannelDirectory(candidates, refusals);
+    if (dir.empty()) {
+        error = refusals;
+        return false;
+    }
     owner = ::getpid();
     path = dir + "/" + detail::SocketName(detail::TitleKey(titleUtf8), owner);
 
-    sockaddr_un address{};
-    if (!detail::MakeAddress(path, address)) {
+    const detail::SocketAddress address(path);
+    if (!address.Valid()) {
         error = "the window title is too long for a socket name: " + path;
         return false;
     }
@@ -149,8 +152,9 @@ bool Receiver::Impl::Register(const std::string& titleUtf8) {
     return true;
 }
 
-Receiver::Receiver(const std::string& titleUtf8) : impl_(std::make_shared<Impl>()) {
-    if (!impl_->Register(titleUtf8)) impl_->path.clear();
+Receiver::Receiver(const std::string& titleUtf8, const std::vector<std::string>& candidates)
+    : impl_(std::make_shared<Impl>()) {
+    if (!impl_->Register(titleUtf8, candidates)) impl_->path.clear();
 }
 
 Receiver::~Receiver() {
@@ -168,6 +172,10 @@ const std::string& Receiver::SocketPath() const {
 
 const std::string& Receiver::Error() const {
     return impl_->error;
+}
+
+const std::string& Receiver::Refusals() const {
+    return impl_->refusals;
 }
 
 int Receiver::Handle() const {

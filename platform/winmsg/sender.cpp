@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "platform/winmsg/channel.h"
@@ -18,15 +20,37 @@ using detail::UniqueFd;
 
 namespace {
 
-std::vector<std::string> SocketNamesOf(const std::string& dir, const std::string& key) {
-    std::vector<std::string> names;
+struct SocketFile {
+    std::string path;
+    struct stat st;
+    unsigned long long pid;
+};
+
+// The sockets of the title, newest first: the window started last is the top
+// one. A bind sets the file's modification time; on a tie (a coarse file
+// system clock) the larger process id, then the name, keeps the order stable.
+std::vector<SocketFile> SocketsOf(const std::string& dir, const std::string& key) {
+    std::vector<SocketFile> sockets;
     std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(dir.c_str()), ::closedir);
-    if (!listing) return names;
+    if (!listing) return sockets;
     while (const dirent* entry = ::readdir(listing.get())) {
-        if (detail::IsSocketNameOf(entry->d_name, key)) names.emplace_back(entry->d_name);
+        const std::string name = entry->d_name;
+        if (!detail::IsSocketNameOf(name, key)) continue;
+        SocketFile candidate{dir + "/" + name, {}, 0};
+        if (::lstat(candidate.path.c_str(), &candidate.st) != 0 || !S_ISSOCK(candidate.st.st_mode)) continue;
+        candidate.pid = std::strtoull(name.c_str() + key.size() + 1, nullptr, 10);
+        sockets.push_back(std::move(candidate));
     }
-    std::sort(names.begin(), names.end());
-    return names;
+    const auto newer = [](const SocketFile& a, const SocketFile& b) {
+        const timespec& ta = a.st.st_mtim;
+        const timespec& tb = b.st.st_mtim;
+        if (ta.tv_sec != tb.tv_sec) return ta.tv_sec > tb.tv_sec;
+        if (ta.tv_nsec != tb.tv_nsec) return ta.tv_nsec > tb.tv_nsec;
+        if (a.pid != b.pid) return a.pid > b.pid;
+        return a.path < b.path;
+    };
+    std::sort(sockets.begin(), sockets.end(), newer);
+    return sockets;
 }
 
 // Removes a socket nobody listens on, if it is ours and still the same file.
@@ -40,18 +64,15 @@ void RemoveStale(const std::string& path, const struct stat& seen) {
 
 }  // namespace
 
-std::optional<Window> FindWindow(const std::string& titleUtf8) {
-    const std::string dir = ChannelDirectory();
+std::optional<Window> FindWindow(const std::string& titleUtf8, const std::vector<std::string>& candidates) {
+    const std::string dir = ChannelDirectory(candidates);
     if (dir.empty()) return std::nullopt;
-    for (const std::string& name : SocketNamesOf(dir, detail::TitleKey(titleUtf8))) {
-        const std::string path = dir + "/" + name;
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) continue;
-        switch (detail::ProbeSocket(path)) {
+    for (const SocketFile& file : SocketsOf(dir, detail::TitleKey(titleUtf8))) {
+        switch (detail::ProbeSocket(file.path)) {
             case detail::Liveness::kLive:
-                return Window{path};
+                return Window{file.path};
             case detail::Liveness::kStale:
-                RemoveStale(path, st);
+                RemoveStale(file.path, file.st);
                 break;
             case detail::Liveness::kUnreachable:
                 break;
@@ -63,13 +84,13 @@ std::optional<Window> FindWindow(const std::string& titleUtf8) {
 int64_t SendCopyData(const Window& window, uint64_t wParam, uint64_t dwData, uint32_t cbData,
                      const void* lpData) {
     if (lpData != nullptr && cbData > kMaxPayload) return 0;
-    sockaddr_un address{};
-    if (!detail::MakeAddress(window.socketPath, address)) return 0;
+    const detail::SocketAddress address(window.socketPath);
+    if (!address.Valid()) return 0;
     UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!fd) return 0;
     int rc;
     do {
-        rc = ::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        rc = ::connect(fd.Get(), address.Get(), address.Size());
     } while (rc != 0 && errno == EINTR);
     if (rc != 0) return 0;
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace winmsg {
 
@@ -30,16 +31,22 @@ struct Message {
     const void* data;
 };
 
-// The socket directory: $XDG_RUNTIME_DIR/kitwin, else /tmp/kitwin-<uid>.
-// Created 0700 when missing; empty when it is unsafe (not ours, or open to
-// group or others).
-std::string ChannelDirectory();
+// Where the sockets may live, most preferred first: $XDG_RUNTIME_DIR/kitwin
+// when XDG_RUNTIME_DIR is set, /tmp/kitwin-<uid>, then <home>/.cache/kitwin,
+// which no other user can have made first.
+std::vector<std::string> ChannelDirectoryCandidates();
+
+// The first of candidates that is safe: a directory, not a link, of this user
+// and closed to group and others; created 0700 when missing. Empty when none
+// is. Receivers register and FindWindow looks here, in this one folder.
+std::string ChannelDirectory(const std::vector<std::string>& candidates = ChannelDirectoryCandidates());
 
 // The receiving end of one window. Registration happens in the constructor;
 // the socket is removed by the destructor.
 class Receiver {
 public:
-    explicit Receiver(const std::string& titleUtf8);
+    explicit Receiver(const std::string& titleUtf8,
+                      const std::vector<std::string>& candidates = ChannelDirectoryCandidates());
     ~Receiver();
     Receiver(const Receiver&) = delete;
     Receiver& operator=(const Receiver&) = delete;
@@ -49,6 +56,9 @@ public:
     // Why registration failed, naming the directory or socket at fault; empty
     // when registered.
     const std::string& Error() const;
+    // Why preferred channel directories were passed over, naming each and its
+    // fault, also when a later one was used; empty when the first was used.
+    const std::string& Refusals() const;
     // The listening descriptor, for callers that want to sleep in poll() until
     // a peer arrives; -1 when not registered. Owned by the receiver.
     int Handle() const;
@@ -85,8 +95,11 @@ struct Window {
     std::string socketPath;
 };
 
-// The first live window whose whole title equals titleUtf8, ASCII case ignored.
-std::optional<Window> FindWindow(const std::string& titleUtf8);
+// The live window whose whole title equals titleUtf8, ASCII case ignored;
+// of several, the one registered last (the newest socket). Looks only in
+// ChannelDirectory(candidates), where a receiver with the same candidates is.
+std::optional<Window> FindWindow(const std::string& titleUtf8,
+                                 const std::vector<std::string>& candidates = ChannelDirectoryCandidates());
 
 // Sends one message and waits for the answer, as long as the receiver takes.
 // lpData may be null (cbData is then sent as given, with no bytes). Returns the

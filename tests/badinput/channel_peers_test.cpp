@@ -1,6 +1,7 @@
 // The real battle program's window socket against unruly peers: a flood of
 // battle starts, a peer that connects and says nothing, and a peer of another
-// user. Each must leave the program running and answering.
+// user. Each must leave the program running and answering. And a channel
+// folder it must not use.
 #include <grp.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -155,6 +156,26 @@ TEST_F(ChannelPeersTest, PeerOfAnotherUserIsClosedUnread) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: answered, 2: could not become nobody, 3: could not connect";
     ExpectStillServingThenClose();
+}
+
+// The runtime channel folder opened to others: the program says which folder
+// it passed over and why, and receives in the next one of the order.
+TEST(ChannelFolderTest, RefusedFolderIsNamedWithItsFaultAndTheNextOneIsUsed) {
+    GameFolder folder;
+    const std::string refused = (folder.Runtime() / "kitwin").string();
+    ASSERT_EQ(::mkdir(refused.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(refused.c_str(), 0755), 0);
+
+    RealOlvarin program(folder);
+    const std::string next = "/tmp/kitwin-" + std::to_string(::geteuid()) + "/";
+    EXPECT_TRUE(program.WaitForStderr("kit: the window \"Olvarin\" receives messages at " + next))
+        << program.Stderr();
+    EXPECT_NE(program.Stderr().find("channel directory " + refused + ": is open to other users (mode 0755)"),
+              std::string::npos)
+        << program.Stderr();
+    EXPECT_TRUE(program.Running());
+    program.Terminate();
+    EXPECT_EQ(program.WaitForExit(20s), 0) << program.Stderr();
 }
 
 }  // namespace

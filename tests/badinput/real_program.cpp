@@ -129,6 +129,15 @@ std::string RealOlvarin::Stderr() const {
     return test_support::ReadFileBytes(stderrPath_);
 }
 
+bool RealOlvarin::WaitForStderr(const std::string& text, std::chrono::milliseconds limit) {
+    const auto end = Clock::now() + limit;
+    while (Stderr().find(text) == std::string::npos) {
+        if (Clock::now() >= end || !Running()) return Stderr().find(text) != std::string::npos;
+        Nap();
+    }
+    return true;
+}
+
 std::vector<uint8_t> BattleStartBytes(const BATTLE_SETUP_ST* setup) {
     std::vector<uint8_t> bytes = {'W', 'M', 'S', 'G'};
     PutLittle(bytes, 0x4A, 4);

@@ -57,6 +57,8 @@ public:
     void Terminate();
     // What it wrote to standard error so far.
     std::string Stderr() const;
+    // Whether text appears in standard error within the time.
+    bool WaitForStderr(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(20));
 
 private:
     pid_t pid_ = -1;

@@ -1,11 +1,15 @@
-// Where the channel lives, and that an unsafe place is never used.
+// Where the channel lives, that an unsafe place is never used, and that the
+// receiver and the finder fall back to the same private folder.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -14,9 +18,11 @@
 
 namespace {
 
+using winmsg_test::Child;
 using winmsg_test::ScopedRuntimeDir;
 
 constexpr uid_t kNobody = 65534;
+constexpr int64_t kServed = 55;
 
 TEST(ChannelDirectoryTest, CreatedPrivateUnderTheRuntimeDirectoryWhateverTheUmask) {
     ScopedRuntimeDir runtime;
@@ -44,44 +50,93 @@ TEST(ChannelDirectoryTest, FallsBackToTmpPerUserWhenNoRuntimeDirectoryIsSet) {
     ::unsetenv("XDG_RUNTIME_DIR");
 }
 
-struct UnsafeCase {
-    const char* name;
-    std::function<void(const std::string& channel)> prepare;
-    bool needsRoot;
+// Points HOME at a fresh folder for the lifetime of the object.
+class ScopedHome {
+public:
+    ScopedHome() : dir_("winmsg-home", "/tmp") {
+        if (const char* home = std::getenv("HOME")) previous_ = home;
+        ::setenv("HOME", Path().c_str(), 1);
+    }
+    ~ScopedHome() {
+        if (previous_) {
+            ::setenv("HOME", previous_->c_str(), 1);
+        } else {
+            ::unsetenv("HOME");
+        }
+    }
+    ScopedHome(const ScopedHome&) = delete;
+    ScopedHome& operator=(const ScopedHome&) = delete;
+
+    std::string Path() const { return dir_.Path().string(); }
+    std::string Channel() const { return Path() + "/.cache/kitwin"; }
+
+private:
+    test_support::TempDir dir_;
+    std::optional<std::string> previous_;
 };
 
+TEST(ChannelDirectoryTest, CandidatesAreRuntimeThenTmpThenHome) {
+    ScopedHome home;
+    const std::string tmp = "/tmp/kitwin-" + std::to_string(::geteuid());
+    {
+        ScopedRuntimeDir runtime;
+        EXPECT_EQ(winmsg::ChannelDirectoryCandidates(),
+                  (std::vector<std::string>{runtime.Channel(), tmp, home.Channel()}));
+    }
+    EXPECT_EQ(winmsg::ChannelDirectoryCandidates(), (std::vector<std::string>{tmp, home.Channel()}));
+
+    // A home without .cache yet: the fallback is still made, private.
+    EXPECT_EQ(winmsg::ChannelDirectory({home.Channel()}), home.Channel());
+    struct stat st {};
+    ASSERT_EQ(::lstat(home.Channel().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+}
+
+struct UnsafeCase {
+    const char* name;
+    // Makes an unsafe folder under root; returns the folder to try.
+    std::function<std::string(const std::string& root)> prepare;
+    // What the reason must say besides the folder's name.
+    const char* fault;
+};
+
+std::string MadeWithMode(const std::string& root, mode_t mode) {
+    const std::string dir = root + "/kitwin";
+    ::mkdir(dir.c_str(), 0700);
+    ::chmod(dir.c_str(), mode);
+    return dir;
+}
+
 const UnsafeCase kUnsafeCases[] = {
-    {"OpenToEveryone",
-     [](const std::string& channel) {
-         ::mkdir(channel.c_str(), 0700);
-         ::chmod(channel.c_str(), 0777);
-     },
-     false},
-    {"OpenToGroup",
-     [](const std::string& channel) {
-         ::mkdir(channel.c_str(), 0700);
-         ::chmod(channel.c_str(), 0750);
-     },
-     false},
+    {"OpenToEveryone", [](const std::string& root) { return MadeWithMode(root, 0777); }, "(mode 0777)"},
+    {"OpenToGroup", [](const std::string& root) { return MadeWithMode(root, 0750); }, "(mode 0750)"},
+    {"ReadableByOthers", [](const std::string& root) { return MadeWithMode(root, 0755); }, "(mode 0755)"},
     {"SymbolicLinkToPrivateDirectory",
-     [](const std::string& channel) {
-         const std::string target = channel + "-target";
+     [](const std::string& root) {
+         const std::string dir = root + "/kitwin";
+         const std::string target = dir + "-target";
          ::mkdir(target.c_str(), 0700);
-         ::symlink(target.c_str(), channel.c_str());
+         ::symlink(target.c_str(), dir.c_str());
+         return dir;
      },
-     false},
+     "is a symbolic link"},
     {"RegularFile",
-     [](const std::string& channel) {
-         if (FILE* f = std::fopen(channel.c_str(), "w")) std::fclose(f);
-         ::chmod(channel.c_str(), 0600);
+     [](const std::string& root) {
+         const std::string dir = root + "/kitwin";
+         if (FILE* f = std::fopen(dir.c_str(), "w")) std::fclose(f);
+         ::chmod(dir.c_str(), 0600);
+         return dir;
      },
-     false},
+     "is not a directory"},
+    // Root gives a folder away; anyone else meets a folder of root's, "/".
     {"OwnedByAnotherUser",
-     [](const std::string& channel) {
-         ::mkdir(channel.c_str(), 0700);
-         (void)!::chown(channel.c_str(), kNobody, kNobody);
+     [](const std::string& root) -> std::string {
+         if (::geteuid() != 0) return "/";
+         const std::string dir = MadeWithMode(root, 0700);
+         (void)!::chown(dir.c_str(), kNobody, kNobody);
+         return dir;
      },
-     true},
+     "belongs to user"},
 };
 
 void PrintTo(const UnsafeCase& c, std::ostream* out) {
@@ -90,25 +145,62 @@ void PrintTo(const UnsafeCase& c, std::ostream* out) {
 
 class UnsafeDirectoryTest : public ::testing::TestWithParam<UnsafeCase> {
 protected:
-    ScopedRuntimeDir runtime_;
-};
+    void SetUp() override {
+        unsafe_ = GetParam().prepare(root_.Path().string());
+        // A home as a user has one: there, without .cache yet.
+        const std::string home = root_.Path().string() + "/home";
+        ASSERT_EQ(::mkdir(home.c_str(), 0700), 0);
+        fallback_ = home + "/.cache/kitwin";
+    }
 
-TEST_P(UnsafeDirectoryTest, NothingRegistersAndNothingIsFound) {
-    if (GetParam().needsRoot && ::geteuid() != 0) GTEST_SKIP() << "needs root to give the directory away";
-    GetParam().prepare(runtime_.Channel());
-
-    EXPECT_EQ(winmsg::ChannelDirectory(), "");
-    winmsg::Receiver receiver("Olvarin");
-    EXPECT_FALSE(receiver.IsRegistered());
-    EXPECT_EQ(receiver.Handle(), -1);
-    EXPECT_NE(receiver.Error().find(runtime_.Channel()), std::string::npos) << receiver.Error();
-    EXPECT_FALSE(winmsg::FindWindow("Olvarin").has_value());
+    void ExpectNamesTheFault(const std::string& reason) const {
+        EXPECT_NE(reason.find("channel directory " + unsafe_ + ": "), std::string::npos) << reason;
+        EXPECT_NE(reason.find(GetParam().fault), std::string::npos) << reason;
+    }
 
     // Nothing was put where the unsafe name leads.
-    const std::string target = runtime_.Channel() + "-target";
-    if (std::filesystem::is_directory(target)) {
-        EXPECT_TRUE(std::filesystem::is_empty(target));
+    void ExpectNothingPutInTheUnsafeFolder() const {
+        for (const std::string& dir : {unsafe_, unsafe_ + "-target"}) {
+            if (dir != "/" && std::filesystem::is_directory(dir)) {
+                EXPECT_TRUE(std::filesystem::is_empty(dir)) << dir;
+            }
+        }
     }
+
+    ScopedRuntimeDir runtime_;
+    test_support::TempDir root_{"winmsg-unsafe", "/tmp"};
+    std::string unsafe_;
+    std::string fallback_;
+};
+
+TEST_P(UnsafeDirectoryTest, ReceiverAndSenderMeetInThePrivateFallback) {
+    const std::vector<std::string> candidates = {unsafe_, fallback_};
+    EXPECT_EQ(winmsg::ChannelDirectory(candidates), fallback_);
+
+    winmsg::Receiver receiver("Olvarin", candidates);
+    ASSERT_TRUE(receiver.IsRegistered()) << receiver.Error();
+    EXPECT_EQ(receiver.SocketPath().rfind(fallback_ + "/", 0), 0u) << receiver.SocketPath();
+    ExpectNamesTheFault(receiver.Refusals());
+
+    Child sender([&] {
+        const auto window = winmsg::FindWindow("Olvarin", candidates);
+        if (!window || window->socketPath != receiver.SocketPath()) return int64_t{-1};
+        return winmsg::SendCopyData(*window, 0, 100, 0, nullptr);
+    });
+    winmsg_test::ServeUntilReported(receiver, sender, [](const winmsg::Message&) { return kServed; });
+    EXPECT_EQ(sender.Result(), kServed) << "-1: the finder did not find the receiver's socket";
+    ExpectNothingPutInTheUnsafeFolder();
+}
+
+TEST_P(UnsafeDirectoryTest, WithoutASoundFolderNothingRegistersAndTheReasonNamesTheFolder) {
+    const std::vector<std::string> candidates = {unsafe_};
+    EXPECT_EQ(winmsg::ChannelDirectory(candidates), "");
+    winmsg::Receiver receiver("Olvarin", candidates);
+    EXPECT_FALSE(receiver.IsRegistered());
+    EXPECT_EQ(receiver.Handle(), -1);
+    ExpectNamesTheFault(receiver.Error());
+    EXPECT_FALSE(winmsg::FindWindow("Olvarin", candidates).has_value());
+    ExpectNothingPutInTheUnsafeFolder();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnsafeDirectoryTest, ::testing::ValuesIn(kUnsafeCases),
@@ -116,12 +208,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnsafeDirectoryTest, ::testing::ValuesIn(kUnsafe
 
 TEST(UnsafeDirectoryTest, LiveWindowIsNotFoundOnceTheDirectoryIsOpened) {
     ScopedRuntimeDir runtime;
-    winmsg::Receiver receiver("Olvarin");
+    const std::vector<std::string> candidates = {runtime.Channel(), runtime.Root() + "/fallback"};
+    winmsg::Receiver receiver("Olvarin", candidates);
     ASSERT_TRUE(receiver.IsRegistered()) << receiver.Error();
-    ASSERT_TRUE(winmsg::FindWindow("Olvarin").has_value());
+    EXPECT_TRUE(receiver.Refusals().empty()) << receiver.Refusals();
+    ASSERT_TRUE(winmsg::FindWindow("Olvarin", candidates).has_value());
 
     ASSERT_EQ(::chmod(runtime.Channel().c_str(), 0777), 0);
-    EXPECT_FALSE(winmsg::FindWindow("Olvarin").has_value());
+    EXPECT_FALSE(winmsg::FindWindow("Olvarin", candidates).has_value());
+}
+
+// A home deep enough that its socket paths do not fit a socket address.
+TEST(ChannelDirectoryTest, FolderTooLongForASocketAddressStillServes) {
+    ScopedRuntimeDir runtime;
+    std::string deep = runtime.Root();
+    while (deep.size() < 120) {
+        deep += "/a-rather-long-folder-name";
+        ASSERT_EQ(::mkdir(deep.c_str(), 0700), 0) << deep;
+    }
+    const std::vector<std::string> candidates = {deep + "/.cache/kitwin"};
+
+    winmsg::Receiver receiver("Olvarin", candidates);
+    ASSERT_TRUE(receiver.IsRegistered()) << receiver.Error();
+    EXPECT_GT(receiver.SocketPath().size(), 108u);
+    Child sender([&] {
+        const auto window = winmsg::FindWindow("Olvarin", candidates);
+        return window ? winmsg::SendCopyData(*window, 0, 100, 0, nullptr) : int64_t{-1};
+    });
+    winmsg_test::ServeUntilReported(receiver, sender, [](const winmsg::Message&) { return kServed; });
+    EXPECT_EQ(sender.Result(), kServed);
 }
 
 }  // namespace

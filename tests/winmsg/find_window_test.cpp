@@ -1,6 +1,7 @@
 // Registration under a title and finding a window by its whole title.
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -31,6 +32,26 @@ void MakeStaleSocket(const std::string& path) {
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
     ::close(fd);
+}
+
+// A socket that listens, as another live window of the same title does.
+// The descriptor, which the caller closes.
+int ListenOn(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    EXPECT_LT(path.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.c_str(), path.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
+    EXPECT_EQ(::listen(fd, 4), 0);
+    return fd;
+}
+
+// Sets a socket file's modification time, which its bind set: the order in
+// which windows registered, to the nanosecond, whatever the file system clock.
+void SetModified(const std::string& path, time_t seconds, long nanoseconds) {
+    const timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
 }
 
 class FindWindowTest : public ::testing::Test {
@@ -101,9 +122,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, TitleMatchTest, ::testing::ValuesIn(kTitleCases)
 TEST_F(FindWindowTest, StaleSocketIsSkippedAndRemoved) {
     winmsg::Receiver receiver("Olvarin");
     ASSERT_TRUE(receiver.IsRegistered()) << receiver.Error();
-    // ".1" sorts before ".<our pid>", so the stale one is tried first.
+    // The stale one is newer, so it is tried first.
     const std::string stale = runtime_.Channel() + "/" + kOlvarinKey + ".1";
     MakeStaleSocket(stale);
+    SetModified(receiver.SocketPath(), 1000000000, 0);
 
     const auto window = winmsg::FindWindow("Olvarin");
     ASSERT_TRUE(window.has_value());
@@ -137,22 +159,69 @@ TEST_F(FindWindowTest, FilesThatAreNotSocketsAreLeftAlone) {
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(oddName + "-stale")));
 }
 
-TEST_F(FindWindowTest, SeveralWindowsOfOneTitleGiveTheFirstInNameOrder) {
-    winmsg::Receiver receiver("Olvarin");
-    ASSERT_TRUE(receiver.IsRegistered()) << receiver.Error();
-    // Another live window of the same title under a name that sorts first.
-    const std::string other = runtime_.Channel() + "/" + kOlvarinKey + ".0";
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, other.c_str(), other.size());
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(fd, 4), 0);
+// Two live windows of one title: the process ids in their names, when each
+// registered, and which one must be found.
+struct NewestCase {
+    const char* name;
+    const char* olderPid;
+    const char* newerPid;
+    long nanosecondsApart;  // 0: registered within one tick of the file system clock
+    const char* foundPid;
+};
+
+const NewestCase kNewestCases[] = {
+    // Names sorted as strings put the older one first: the fault this pins.
+    {"NewerWhosePidSortsLast", "10", "9", 1000000000, "9"},
+    {"NewerWhosePidSortsFirst", "9", "10", 1000000000, "10"},
+    {"NewerByOneNanosecond", "10", "9", 1, "9"},
+    // Same time: the larger process id is taken as the newer.
+    {"SameTimeTheLargerPid", "9", "10", 0, "10"},
+};
+
+void PrintTo(const NewestCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class NewestWindowTest : public ::testing::TestWithParam<NewestCase> {
+protected:
+    ScopedRuntimeDir runtime_;
+};
+
+TEST_P(NewestWindowTest, TheWindowRegisteredLastIsFoundWhateverItsPid) {
+    ASSERT_FALSE(winmsg::ChannelDirectory().empty());
+    const NewestCase& c = GetParam();
+    const std::string older = runtime_.Channel() + "/" + kOlvarinKey + "." + c.olderPid;
+    const std::string newer = runtime_.Channel() + "/" + kOlvarinKey + "." + c.newerPid;
+    const int olderFd = ListenOn(older);
+    const int newerFd = ListenOn(newer);
+    const time_t base = 1700000000;
+    SetModified(older, base, 500000000);
+    SetModified(newer, base + (500000000 + c.nanosecondsApart) / 1000000000,
+                (500000000 + c.nanosecondsApart) % 1000000000);
 
     const auto window = winmsg::FindWindow("Olvarin");
-    ::close(fd);
+    ::close(olderFd);
+    ::close(newerFd);
     ASSERT_TRUE(window.has_value());
-    EXPECT_EQ(window->socketPath, other);
+    EXPECT_EQ(window->socketPath, runtime_.Channel() + "/" + kOlvarinKey + "." + c.foundPid);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NewestWindowTest, ::testing::ValuesIn(kNewestCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FindWindowTest, ReceiverStartedLastIsFoundOverAnOlderWindowWhosePidSortsFirst) {
+    // An older battle program whose name sorts before every real process id.
+    const std::string older = runtime_.Channel() + "/" + kOlvarinKey + ".0";
+    ASSERT_FALSE(winmsg::ChannelDirectory().empty());
+    const int olderFd = ListenOn(older);
+    SetModified(older, 1000000000, 0);
+    winmsg::Receiver receiver("Olvarin");
+    ASSERT_TRUE(receiver.IsRegistered()) << receiver.Error();
+
+    const auto window = winmsg::FindWindow("Olvarin");
+    ::close(olderFd);
+    ASSERT_TRUE(window.has_value());
+    EXPECT_EQ(window->socketPath, receiver.SocketPath());
 }
 
 TEST_F(FindWindowTest, SecondReceiverOfTheSameTitleInOneProcessFailsWithoutHarmingTheFirst) {
