@@ -16,6 +16,7 @@ seconds=${BENCH_SECONDS:-10}
 runs=${BENCH_RUNS:-7}
 
 olvarin=$build/battle/olvarin
+full_present=$build/bench/bench_full_present
 tamvelde=$build/editor/tamvelde
 bare=$build/bench/bench_bare_present
 probe=$build/bench/bench_startup_probe
@@ -65,17 +66,22 @@ await() {
 
 field() { awk -v k="$2" '$1 == k { print $2 }' "$work/$1.out"; }
 
-# finish NAME: closes the window as its close box does and waits for the end.
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# finish NAME: closes the window as its close box does and waits for the end;
+# sets exit_ms to the time from the close to the end (5 s at most).
 finish() {
-    local name=$1 window
+    local name=$1 window start
     window=$(field "$name" window)
+    start=$(now_ms)
     [[ -n "$window" ]] && "$close_window" close "$window" >/dev/null 2>&1
-    for _ in $(seq 1 250); do
+    for _ in $(seq 1 1000); do
         kill -0 "$probe_pid" 2>/dev/null || break
-        sleep 0.02
+        sleep 0.005
     done
     kill -0 "$probe_pid" 2>/dev/null && kill -9 "$(field "$name" pid)" 2>/dev/null
     wait "$probe_pid" 2>/dev/null
+    exit_ms=$(($(now_ms) - start))
 }
 
 peak_kib() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
@@ -92,14 +98,27 @@ median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)
 # doubled: white pixels in this rectangle mean the first frame is shown.
 start_text=(--look 200 220 260 40 FFFFFF)
 
-say "olvarin start-up, $runs runs"
-shown=() mapped=()
+# The bare presenter's background, which every frame shows (its white column
+# moves on each frame and can be missed by the look).
+bare_look=(--look 600 0 40 40 203040)
+
+# Turn about, so that both see the same load.
+say "olvarin and bare presenter start-up, $runs runs each"
+shown=() mapped=() bare_shown=() exits=()
 for run in $(seq 1 "$runs"); do
+    launch bare bench-bare "${bare_look[@]}" -- "$bare" bench-bare
+    await bare shown_ms || fail "the bare presenter showed nothing"
+    bare_shown+=("$(field bare shown_ms)")
+    finish bare
     launch olvarin Olvarin "${start_text[@]}" -- "$olvarin"
     await olvarin shown_ms || fail "olvarin showed no start screen"
     shown+=("$(field olvarin shown_ms)")
     mapped+=("$(field olvarin mapped_ms)")
-    [[ $run -lt $runs ]] && finish olvarin
+    if [[ $run -lt $runs ]]; then
+        sleep 0.2  # past the start, as a player closes it
+        finish olvarin
+        exits+=("$exit_ms")
+    fi
 done
 olv_pid=$(field olvarin pid)
 olv_probe=$probe_pid
@@ -107,6 +126,8 @@ echo "olvarin.startup_shown_ms $(printf '%s\n' "${shown[@]}" | median)"
 echo "olvarin.startup_shown_first_ms ${shown[0]}"
 echo "olvarin.startup_mapped_ms $(printf '%s\n' "${mapped[@]}" | median)"
 echo "olvarin.startup_peak_kib $(peak_kib "$olv_pid")"
+echo "bare.startup_shown_ms $(printf '%s\n' "${bare_shown[@]}" | median)"
+[[ ${#exits[@]} -gt 0 ]] && echo "olvarin.exit_ms $(printf '%s\n' "${exits[@]}" | median)"
 
 say "battle start messages"
 "$sender" --party 4 --count "${BENCH_MESSAGES:-60}" >"$work/messages.out" || fail "the messages were not answered"
@@ -114,11 +135,10 @@ sed 's/^/message./' "$work/messages.out"
 kill -0 "$olv_pid" 2>/dev/null || fail "olvarin ended during the battle start messages"
 
 say "frame cost, ${seconds} s side by side with the bare presenter"
-launch bare bench-bare --look 0 0 4 480 FFFFFF -- "$bare" bench-bare
+launch bare bench-bare "${bare_look[@]}" -- "$bare" bench-bare
 bare_probe=$probe_pid
 await bare shown_ms || fail "the bare presenter showed nothing"
 bare_pid=$(field bare pid)
-echo "bare.startup_shown_ms $(field bare shown_ms)"
 # A fresh ten-enemy battle, then a second for both programs to settle.
 "$sender" --party 4 --count 1 >/dev/null || fail "the battle did not start"
 sleep 1
@@ -154,12 +174,29 @@ echo "cpu.seconds $seconds"
 echo "cpu.ticks_per_second $(getconf CLK_TCK)"
 echo "olvarin.battle_peak_kib $(peak_kib "$olv_pid")"
 echo "bare.peak_kib $(peak_kib "$bare_pid")"
+probe_pid=$olv_probe
+finish olvarin
+
+# The same program made to present every row, against the same bare
+# presenter, still running.
+say "frame cost, ${seconds} s: the battle presenting every row, side by side with the bare presenter"
+launch full Olvarin "${start_text[@]}" -- "$full_present"
+full_probe=$probe_pid
+await full shown_ms || fail "the full-present battle showed no start screen"
+full_pid=$(field full pid)
+"$sender" --party 4 --count 1 >/dev/null || fail "the full-present battle did not start"
+sleep 1
+full_ns_before=$(cpu_ns "$full_pid") bare_ns_before=$(cpu_ns "$bare_pid")
+sleep "$seconds"
+full_ns_after=$(cpu_ns "$full_pid") bare_ns_after=$(cpu_ns "$bare_pid")
+echo "full.cpu_ns $((full_ns_after - full_ns_before))"
+echo "full.bare_cpu_ns $((bare_ns_after - bare_ns_before))"
+probe_pid=$full_probe
+finish full
 
 probe_pid=$bare_probe
 finish bare
 awk '$1 == "frames" { print "bare.fps " $6 }' "$work/bare.out"
-probe_pid=$olv_probe
-finish olvarin
 
 say "tamvelde start-up, $runs runs"
 mapped=()

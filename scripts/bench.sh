@@ -13,7 +13,7 @@ build=$(cd "${1:-build}" && pwd)
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 for tool in battle/olvarin editor/tamvelde tests/kit/kit_x11_probe bench/bench_bare_present \
-    bench/bench_send_battle_start bench/bench_logic_frames bench/bench_startup_probe; do
+    bench/bench_send_battle_start bench/bench_logic_frames bench/bench_startup_probe bench/bench_full_present; do
     if [[ ! -x "$build/$tool" ]]; then
         echo "bench: $build/$tool is not built" >&2
         exit 1
@@ -54,6 +54,10 @@ END {
     other_ms = v["olvarin.other_threads_ns"] / 1e6 / frames
     main_ratio = bare_ms > 0 ? main_ms / bare_ms : 0
     handling_frames = v["message.handling_mean_us"] / frame_us
+    full_ms = v["full.cpu_ns"] / 1e6 / frames
+    full_bare_ms = v["full.bare_cpu_ns"] / 1e6 / frames
+    full_ratio = full_bare_ms > 0 ? full_ms / full_bare_ms : 0
+    startup_ratio = v["bare.startup_shown_ms"] > 0 ? v["olvarin.startup_shown_ms"] / v["bare.startup_shown_ms"] : 0
     olv_peak = v["olvarin.startup_peak_kib"] > v["olvarin.battle_peak_kib"] ? v["olvarin.startup_peak_kib"] : v["olvarin.battle_peak_kib"]
 
     printf "Frame cost: CPU time per frame over %d s, ten-enemy battle, both at once on one Xvfb\n", v["cpu.seconds"]
@@ -61,7 +65,8 @@ END {
     printf "    main thread           %7.3f ms  (update, draw, present)\n", main_ms
     printf "    other threads         %7.3f ms  (the sound mixer)\n", other_ms
     printf "  bare SDL2 presenter     %7.3f ms  (clock ticks: %.3f ms; %.2f frames/s)\n", bare_ms, bare_tick_ms, v["bare.fps"]
-    printf "  ratio                   %7.2f     target <= 1.2 (main thread alone %.2f)\n", ratio, main_ratio
+    printf "  ratio                   %7.2f     target <= 1.0 (main thread alone %.2f)\n", ratio, main_ratio
+    printf "  the same battle made to present every row: %.3f ms against the bare presenter'"'"'s %.3f ms, ratio %.2f (for comparison)\n", full_ms, full_bare_ms, full_ratio
     printf "Battle logic per frame (update + draw, kit test mode, %d frames, %d enemies, scripted player)\n", v["logic.frames"], v["logic.enemies"]
     printf "  mean %.1f us, 99th percentile %.1f us, max %.1f us: %.2f%% of a 16.7 ms frame (target <= 2%%)\n", v["logic.frame_mean_us"], v["logic.frame_p99_us"], v["logic.frame_max_us"], v["logic.frame_share_pct"]
     printf "Battle start message (enemy party 4, %d rounds, send to answer)\n", v["message.count"]
@@ -70,20 +75,26 @@ END {
     printf "  handling (difference)   %.2f ms +- %.2f ms = %.2f frame (target <= 0.5); set-up on test mode: median %.2f ms, first %.2f ms\n", v["message.handling_mean_us"] / 1000, v["message.handling_stderr_us"] / 1000, handling_frames, v["logic.build_median_ms"], v["logic.build_first_ms"]
     printf "Start-up, from exec to the first frame shown (median of %d runs; the first run also shown)\n", ENVIRON["BENCH_RUNS"] ? ENVIRON["BENCH_RUNS"] : 7
     printf "  olvarin                 %6.1f ms (first run %.1f ms; window mapped at %.1f ms)  target <= 250\n", v["olvarin.startup_shown_ms"], v["olvarin.startup_shown_first_ms"], v["olvarin.startup_mapped_ms"]
-    printf "  bare SDL2 presenter     %6.1f ms\n", v["bare.startup_shown_ms"]
+    printf "  bare SDL2 presenter     %6.1f ms (started in turn with olvarin)\n", v["bare.startup_shown_ms"]
+    printf "  ratio                   %6.2f     target <= 1.5\n", startup_ratio
+    printf "  olvarin exit, from the close box to the process end (median) %.0f ms\n", v["olvarin.exit_ms"]
     printf "  tamvelde, dialog mapped %6.1f ms (first run %.1f ms)\n", v["tamvelde.startup_mapped_ms"], v["tamvelde.startup_mapped_first_ms"]
     printf "  tamvelde, %d rows in Field.csv and EnemyPartyTable.csv: %.1f ms (first run %.1f ms)  target <= 1000\n", v["tamvelde.big_rows"], v["tamvelde.big_startup_mapped_ms"], v["tamvelde.big_startup_mapped_first_ms"]
     printf "Peak resident memory (VmHWM)\n"
     printf "  olvarin %.1f MiB (target <= 64), tamvelde %.1f MiB, bare presenter %.1f MiB\n", mib(olv_peak), mib(v["tamvelde.peak_kib"]), mib(v["bare.peak_kib"])
     printf "\n"
-    printf "frame_cost_ratio %.2f <=1.2\n", ratio
     printf "frame_cost_ratio_main_thread %.2f none\n", main_ratio
     printf "frame_cost_sound_thread_ms %.3f none\n", other_ms
     printf "logic_frame_share_pct %.2f <=2\n", v["logic.frame_share_pct"]
     printf "battle_start_frames %.2f <=0.5\n", handling_frames
-    printf "olvarin_startup_ms %.0f <=250\n", v["olvarin.startup_shown_ms"]
+    printf "olvarin_exit_ms %.0f none\n", v["olvarin.exit_ms"]
     printf "olvarin_peak_rss_mib %.1f <=64\n", mib(olv_peak)
     printf "tamvelde_startup_ms %.0f none\n", v["tamvelde.startup_mapped_ms"]
     printf "tamvelde_peak_rss_mib %.1f none\n", mib(v["tamvelde.peak_kib"])
+    printf "olvarin_startup_ms %.0f <=250\n", v["olvarin.startup_shown_ms"]
+    printf "bare_startup_ms %.0f none\n", v["bare.startup_shown_ms"]
+    printf "startup_ratio %.2f <=1.5\n", startup_ratio
+    printf "frame_cost_ratio %.2f <=1.0\n", ratio
+    printf "frame_cost_ratio_full_present %.2f none\n", full_ratio
     printf "tamvelde_startup_%dk_rows_ms %.0f <=1000\n", v["tamvelde.big_rows"] / 1000, v["tamvelde.big_startup_mapped_ms"]
 }' "$figures"

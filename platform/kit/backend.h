@@ -10,6 +10,7 @@
 
 #include "platform/kit/image.h"
 #include "platform/kit/kit.h"
+#include "platform/kit/window.h"
 
 namespace kit::detail {
 
@@ -38,6 +39,9 @@ public:
     virtual bool HandleMessages(DeliverMessage deliver) = 0;
     // Shows the back screen and waits for the next frame.
     virtual void PresentAndWait(const Image& screen) = 0;
+    // What the last PresentAndWait put on the window; nothing when no
+    // window shows the back screen.
+    virtual PresentRecord LastPresent() const = 0;
 
     // The open window; 0 when none is open.
     virtual WindowHandle Handle() const = 0;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
+#include <utility>
 
 namespace kit::detail {
 namespace {
@@ -37,17 +39,51 @@ bool HasJapanese(FT_Face face) {
            FT_Get_Char_Index(face, U'ア') != 0;
 }
 
+// The preparation started by PrepareInBackground, until joined.
+std::thread& Preparation() {
+    static auto* preparation = new std::thread();  // never destroyed: joined by FinishPreparation
+    return *preparation;
+}
+
 }  // namespace
 
 struct FontEngine::Impl {
     FT_Library library = nullptr;
     FcConfig* config = nullptr;
     std::string startError;
+    // A face opened ahead of its Select, for that family.
+    struct Prepared {
+        std::string family;
+        FT_Face face = nullptr;
+        std::string path;
+    } prepared;
 };
 
-FontEngine& FontEngine::Get() {
+FontEngine& FontEngine::Instance() {
     static FontEngine* engine = new FontEngine();  // used until process exit
     return *engine;
+}
+
+FontEngine& FontEngine::Get() {
+    FinishPreparation();
+    return Instance();
+}
+
+void FontEngine::PrepareInBackground(const std::string& familyUtf8) {
+    if (Preparation().joinable()) return;
+    Preparation() = std::thread([familyUtf8] { Instance().Prepare(familyUtf8); });
+}
+
+void FontEngine::FinishPreparation() {
+    if (Preparation().joinable()) Preparation().join();
+}
+
+void FontEngine::Prepare(const std::string& familyUtf8) {
+    if (!impl_->startError.empty() || impl_->prepared.face != nullptr || HasFace()) return;
+    std::string path, error;
+    void* face = nullptr;
+    if (!Open(familyUtf8, face, path, error)) return;  // Select tries again and says why
+    impl_->prepared = {familyUtf8, AsFace(face), path};
 }
 
 FontEngine::FontEngine() : impl_(std::make_unique<Impl>()) {
@@ -67,16 +103,13 @@ FontEngine::FontEngine() : impl_(std::make_unique<Impl>()) {
 }
 
 FontEngine::~FontEngine() {
+    if (impl_->prepared.face != nullptr) FT_Done_Face(impl_->prepared.face);
     if (face_ != nullptr) FT_Done_Face(AsFace(face_));
     if (impl_->config != nullptr) FcConfigDestroy(impl_->config);
     if (impl_->library != nullptr) FT_Done_FreeType(impl_->library);
 }
 
-bool FontEngine::Select(const std::string& familyUtf8, std::string& error) {
-    if (!impl_->startError.empty()) {
-        error = impl_->startError;
-        return false;
-    }
+bool FontEngine::Open(const std::string& familyUtf8, void*& opened, std::string& path, std::string& error) {
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyUtf8.c_str()));
     FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
@@ -93,7 +126,7 @@ bool FontEngine::Select(const std::string& familyUtf8, std::string& error) {
         return false;
     }
     FcPatternGetInteger(match, FC_INDEX, 0, &index);
-    std::string path = reinterpret_cast<const char*>(file);
+    path = reinterpret_cast<const char*>(file);
     FcPatternDestroy(match);
 
     FT_Face face = nullptr;
@@ -106,6 +139,26 @@ bool FontEngine::Select(const std::string& familyUtf8, std::string& error) {
         error = path + " (the face for \"" + familyUtf8 + "\") has no Japanese glyphs";
         return false;
     }
+    opened = face;
+    return true;
+}
+
+bool FontEngine::Select(const std::string& familyUtf8, std::string& error) {
+    if (!impl_->startError.empty()) {
+        error = impl_->startError;
+        return false;
+    }
+    void* opened = nullptr;
+    std::string path;
+    Impl::Prepared prepared = std::exchange(impl_->prepared, {});
+    if (prepared.face != nullptr && prepared.family == familyUtf8) {
+        opened = prepared.face;
+        path = prepared.path;
+    } else {
+        if (prepared.face != nullptr) FT_Done_Face(prepared.face);
+        if (!Open(familyUtf8, opened, path, error)) return false;
+    }
+    FT_Face face = AsFace(opened);
     if (face_ != nullptr) FT_Done_Face(AsFace(face_));
     face_ = face;
     facePath_ = path;

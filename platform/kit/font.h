@@ -31,7 +31,13 @@ struct Glyph {
 
 class FontEngine {
 public:
+    // The engine; waits for a preparation still running.
     static FontEngine& Get();
+    // Loads fontconfig's configuration and opens the face for the family on
+    // a thread of its own, so that the first text or face selection finds
+    // them ready. One at a time; failures are left for Select to report.
+    static void PrepareInBackground(const std::string& familyUtf8);
+    static void FinishPreparation();
     ~FontEngine();
     FontEngine(const FontEngine&) = delete;
     FontEngine& operator=(const FontEngine&) = delete;
@@ -51,6 +57,10 @@ public:
 
 private:
     FontEngine();
+    static FontEngine& Instance();
+    void Prepare(const std::string& familyUtf8);
+    // The face fontconfig gives for the family, if it has Japanese glyphs.
+    bool Open(const std::string& familyUtf8, void*& face, std::string& path, std::string& error);
     struct SizeCache {
         int ascender = 0;
         std::unordered_map<char32_t, Glyph> glyphs;

@@ -24,6 +24,9 @@ struct Settings {
     int refreshRate = 60;
     bool mouseVisible = true;
     bool closeBoxOnly = false;
+    // Every present copies the whole picture, changed or not: set by a
+    // benchmark through the test face, to compare with.
+    bool presentEveryRow = false;
 };
 
 struct State {

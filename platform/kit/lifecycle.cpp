@@ -100,9 +100,12 @@ int Init() {
     kit.drawTarget = kBackScreen;
     kit.brightness = {};
 
+    // fontconfig and the face take about as long as the window: both at once.
+    detail::PrepareDefaultFace();
     std::string error;
     if (!kit.backend->Open(kit.settings, error)) {
         std::fprintf(stderr, "kit: %s\n", error.c_str());
+        detail::FinishDefaultFace();
         return -1;
     }
     kit.initialized = true;
@@ -120,6 +123,7 @@ void Shutdown() {
     kit.backend->Close();
     kit.hook = nullptr;
     kit.initialized = false;
+    detail::FinishDefaultFace();
     detail::ResetFontSettings();
 }
 

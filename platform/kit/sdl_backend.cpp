@@ -32,7 +32,8 @@ public:
                                   .scaleY = settings.scaleY,
                                   .refreshRate = settings.refreshRate,
                                   .mouseVisible = settings.mouseVisible,
-                                  .closeBoxOnly = settings.closeBoxOnly};
+                                  .closeBoxOnly = settings.closeBoxOnly,
+                                  .presentEveryRow = settings.presentEveryRow};
         channelMayBeReady_ = true;
         window_ = Window::Open(params, error);
         if (!window_) return false;
@@ -81,6 +82,8 @@ public:
         const int channel = receiver_ ? receiver_->Handle() : -1;
         if (window_->PresentAndWait(screen, channel)) channelMayBeReady_ = true;
     }
+
+    PresentRecord LastPresent() const override { return window_ ? window_->LastPresent() : PresentRecord{}; }
 
     WindowHandle Handle() const override {
         return window_ ? reinterpret_cast<WindowHandle>(window_->Native()) : 0;

@@ -22,6 +22,7 @@
 #include "platform/kit/file_read.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/kit_state.h"
+#include "platform/kit/sound_device.h"
 
 namespace kit {
 namespace {
@@ -62,6 +63,7 @@ struct Sound {
 struct Mixer {
     bool open = false;
     bool subsystemStarted = false;
+    bool silent = false;  // open on SDL's silent driver
     std::unordered_map<int, Sound> sounds;
     int next = 1;  // never reused, also across sessions
     int playingMusic = 0;
@@ -75,7 +77,7 @@ Mixer& M() {
 // Sample frames mixed per pass: about 46 ms on a real device, which keeps
 // effects close to their key press. The silent driver is heard by no one, so
 // it mixes in passes four times as long: the same sound, a quarter of the
-// wake-ups of the mixer thread.
+// wake-ups of the mixer thread (each costs about as much as the mixing).
 constexpr int kDeviceChunk = 2048;
 constexpr int kSilentChunk = 4 * kDeviceChunk;
 
@@ -86,12 +88,12 @@ bool TryOpen(const char* driver) {
     m.subsystemStarted = true;
     const char* opened = SDL_GetCurrentAudioDriver();
     const bool silent = opened != nullptr && std::strcmp(opened, "dummy") == 0;
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, silent ? kSilentChunk : kDeviceChunk) !=
-        0) {
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, silent ? kSilentChunk : kDeviceChunk) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         m.subsystemStarted = false;
         return false;
     }
+    m.silent = silent;
     return true;
 }
 
@@ -149,10 +151,16 @@ namespace detail {
 
 void OpenAudio(AudioDriver driver) {
     Mixer& m = M();
-    if (m.open) return;
+    if (m.open) {
+        // The silent driver, kept from an earlier session: as freshly opened.
+        Mix_AllocateChannels(kChannels);
+        Mix_Volume(-1, kChannelVolume);
+        return;
+    }
     const bool silentOnly = driver == AudioDriver::Silent;
     if (silentOnly) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    bool opened = !silentOnly && TryOpen(nullptr);
+    // Where the system shows no device, SDL's probe would only fail, slowly.
+    bool opened = !silentOnly && !ShowsNoSoundDevice() && TryOpen(nullptr);
     if (!opened) {
         const char* previous = SDL_GetHint(SDL_HINT_AUDIODRIVER);
         std::string keep = previous != nullptr ? previous : "";
@@ -177,6 +185,11 @@ void CloseAudio() {
     }
     m.sounds.clear();
     m.playingMusic = 0;
+    // Closing a device waits for the pass under way and two more for the
+    // sound to drain: on the silent driver's long passes, half a second at
+    // the program's exit. It holds no device, so it stays open, silent, for
+    // the next Init or until the process ends.
+    if (m.open && m.silent) return;
     if (m.open) {
         Mix_CloseAudio();
         Mix_Quit();

@@ -73,6 +73,14 @@ void ResetFontSettings() {
     Font() = FontSettings{};
 }
 
+void PrepareDefaultFace() {
+    FontEngine::PrepareInBackground(kDefaultFace);
+}
+
+void FinishDefaultFace() {
+    FontEngine::FinishPreparation();
+}
+
 }  // namespace detail
 
 void SetFontSize(int size) {

@@ -5,5 +5,9 @@ namespace kit::detail {
 
 // Back to the settings of a fresh start (size 16, thickness 4, spacing 0).
 void ResetFontSettings();
+// Starts opening the default face in the background (FontEngine's
+// preparation), to overlap the window's start; Shutdown waits for it.
+void PrepareDefaultFace();
+void FinishDefaultFace();
 
 }  // namespace kit::detail

@@ -35,24 +35,29 @@ void DoubleRow(uint32_t* __restrict out, const uint32_t* __restrict src, size_t 
     for (; x < width; ++x) out[2 * x] = out[2 * x + 1] = src[x];
 }
 
-void Double(const Image& screen, uint8_t* out, int pitch) {
-    for (int y = 0; y < screen.height; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(2 * y) * pitch);
-        DoubleRow(row, &screen.pixels[static_cast<size_t>(y) * screen.width],
-                  static_cast<size_t>(screen.width));
-        std::memcpy(out + static_cast<size_t>(2 * y + 1) * pitch, row, sizeof(uint32_t) * 2 * screen.width);
-    }
+// The first output row that shows source row y, when height source rows
+// fill outH output rows (the inverse of the row choice in ScaleRows).
+int FirstOutputRow(int y, int height, int outH) {
+    return static_cast<int>((int64_t{y} * outH + height - 1) / height);
 }
 
-// Nearest-neighbour copy of screen into a 32-bit xRGB buffer of outW x outH.
-void Scale(const Image& screen, uint8_t* out, int pitch, int outW, int outH) {
+// Nearest-neighbour copy of source rows [y0, y1) of screen into the 32-bit
+// xRGB buffer of outW x outH that shows the whole screen.
+void ScaleRows(const Image& screen, int y0, int y1, uint8_t* out, int pitch, int outW, int outH) {
     if (outW == 2 * screen.width && outH == 2 * screen.height) {
-        Double(screen, out, pitch);
+        for (int y = y0; y < y1; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(2 * y) * pitch);
+            DoubleRow(row, &screen.pixels[static_cast<size_t>(y) * screen.width],
+                      static_cast<size_t>(screen.width));
+            std::memcpy(out + static_cast<size_t>(2 * y + 1) * pitch, row,
+                        sizeof(uint32_t) * 2 * screen.width);
+        }
         return;
     }
     std::vector<int> columns(static_cast<size_t>(outW));
     for (int x = 0; x < outW; ++x) columns[x] = static_cast<int>(int64_t{x} * screen.width / outW);
-    for (int y = 0; y < outH; ++y) {
+    const int first = FirstOutputRow(y0, screen.height, outH), end = FirstOutputRow(y1, screen.height, outH);
+    for (int y = first; y < end; ++y) {
         const uint32_t* src =
             &screen.pixels[static_cast<size_t>(int64_t{y} * screen.height / outH) * screen.width];
         auto* dst = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(y) * pitch);
@@ -93,6 +98,7 @@ std::unique_ptr<Window> Window::Open(const WindowParams& params, std::string& er
     if (params.closeBoxOnly) AskForCloseBoxOnlyFrame(window->window_);
     SDL_ShowWindow(window->window_);
     SDL_ShowCursor(params.mouseVisible ? SDL_ENABLE : SDL_DISABLE);
+    window->presentEveryRow_ = params.presentEveryRow;
     window->pacer_ = std::make_unique<FramePacer>(SDL_GetPerformanceFrequency(),
                                                   params.refreshRate > 0 ? params.refreshRate : 60);
     return window;
@@ -109,29 +115,92 @@ bool Window::HandleEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) closeRequested_ = true;
-        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)
-            closeRequested_ = true;
+        if (event.type != SDL_WINDOWEVENT) continue;
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
+        // What the window showed may be gone (uncovered without a copy kept
+        // by the server) or the surface remade.
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            wholeDue_ = true;
     }
     return closeRequested_;
 }
 
+bool Window::SurfaceIsNew(const SDL_Surface* surface) {
+    const bool same = surface == surface_ && surface->pixels == surfacePixels_ &&
+                      surface->w == surfaceWidth_ && surface->h == surfaceHeight_ &&
+                      surface->pitch == surfacePitch_;
+    surface_ = surface;
+    surfacePixels_ = surface->pixels;
+    surfaceWidth_ = surface->w;
+    surfaceHeight_ = surface->h;
+    surfacePitch_ = surface->pitch;
+    return !same;
+}
+
 void Window::Present(const Image& screen) {
+    lastPresent_ = {};
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) return;
+    if (SurfaceIsNew(surface)) wholeDue_ = true;
     SDL_Surface* target = surface;
     if (!IsXrgb32(surface->format)) {
         if (staging_ == nullptr || staging_->w != surface->w || staging_->h != surface->h) {
             if (staging_ != nullptr) SDL_FreeSurface(staging_);
             staging_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
             if (staging_ == nullptr) return;
+            wholeDue_ = true;
         }
         target = staging_;
     }
+    const size_t pixels = screen.pixels.size();
+    if (shown_.size() != pixels || shownWidth_ != screen.width || shownHeight_ != screen.height) {
+        shown_.assign(pixels, 0u);
+        shownWidth_ = screen.width;
+        shownHeight_ = screen.height;
+        wholeDue_ = true;
+    }
+    const bool whole = wholeDue_ || presentEveryRow_;
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
-    Scale(screen, static_cast<uint8_t*>(target->pixels), target->pitch, target->w, target->h);
+    auto* out = static_cast<uint8_t*>(target->pixels);
+    const size_t rowBytes = sizeof(uint32_t) * static_cast<size_t>(screen.width);
+    // Runs of rows that differ from what the window shows, each copied and
+    // presented as one rectangle.
+    rects_.clear();
+    int rows = 0;
+    for (int y = 0; y < screen.height;) {
+        const uint32_t* row = &screen.pixels[static_cast<size_t>(y) * screen.width];
+        if (!whole && std::memcmp(row, &shown_[static_cast<size_t>(y) * screen.width], rowBytes) == 0) {
+            ++y;
+            continue;
+        }
+        const int start = y;
+        for (++y; y < screen.height; ++y) {
+            const size_t at = static_cast<size_t>(y) * screen.width;
+            if (!whole && std::memcmp(&screen.pixels[at], &shown_[at], rowBytes) == 0) break;
+        }
+        const size_t from = static_cast<size_t>(start) * screen.width;
+        std::memcpy(&shown_[from], &screen.pixels[from], rowBytes * static_cast<size_t>(y - start));
+        ScaleRows(screen, start, y, out, target->pitch, target->w, target->h);
+        const int top = FirstOutputRow(start, screen.height, target->h);
+        const int bottom = FirstOutputRow(y, screen.height, target->h);
+        if (bottom > top) rects_.push_back(SDL_Rect{0, top, target->w, bottom - top});
+        rows += y - start;
+    }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-    if (target != surface) SDL_BlitSurface(target, nullptr, surface, nullptr);
-    SDL_UpdateWindowSurface(window_);
+    if (rects_.empty()) return;  // nothing changed: the window already shows this picture
+    if (target != surface) {
+        for (const SDL_Rect& rect : rects_) {
+            SDL_Rect to = rect;
+            SDL_BlitSurface(target, &rect, surface, &to);
+        }
+    }
+    const int updated =
+        whole ? SDL_UpdateWindowSurface(window_)
+              : SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+    // A failed update is tried again whole: the window may show neither picture.
+    wholeDue_ = updated != 0;
+    lastPresent_ = {whole, rows, static_cast<int>(rects_.size())};
 }
 
 bool Window::PresentAndWait(const Image& screen, int watchFd) {

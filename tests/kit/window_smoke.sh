@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real window under Xvfb: size, the frame asked of the window manager,
-# the doubled picture, 60 frames in about a second, a copy-data message
-# through the channel, the close box, and no window at all without a display.
+# the doubled picture, whole again after another window covered it, 60 frames
+# in about a second, a copy-data message through the channel, the close box,
+# and no window at all without a display.
 # Usage: window_smoke.sh KIT_WINDOW_SMOKE X11_PROBE
 set -u
 smoke=$1
@@ -47,6 +48,19 @@ check_pixel 20 20 FFFFFF
 check_pixel 21 21 FFFFFF
 check_pixel 22 20 FF0000
 check_pixel 19 21 FF0000
+
+# Every pixel of the window: the picture doubled, nothing else.
+check_whole_picture() {
+    local colours
+    colours=$("$probe" colours "$id") || fail "could not read the window's pixels"
+    [[ "$colours" == $'0000FF 153600\nFF0000 153596\nFFFFFF 4' ]] || fail "$1 the window shows: $colours"
+}
+check_whole_picture "before being covered"
+# The program redraws the same picture every frame, so only the expose can
+# bring back what the cover painted over.
+"$probe" cover "$id" || fail "could not cover the window"
+sleep 0.3
+check_whole_picture "after being covered and shown again"
 
 sent=$(timeout -k 2 10 "$smoke" --send "$title") || fail "send failed: $sent"
 [[ "$sent" == "sent, result 0" ]] || fail "send answered: $sent"

@@ -2,16 +2,68 @@
 //   x11_probe size ID          prints the client area's width and height
 //   x11_probe pixel ID X Y     prints the pixel's colour as RRGGBB
 //   x11_probe close ID         asks the window to close, as its close box does
+//   x11_probe cover ID         maps a green window of the same size over it,
+//                              waits until that window is shown, then
+//                              destroys it again (the window is uncovered)
+//   x11_probe colours ID       prints how many pixels of the client area
+//                              have each colour, as "RRGGBB COUNT" lines
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+
+namespace {
+
+// 1 when the cover could not be made or shown.
+int Cover(Display* display, Window window) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) == 0) return 1;
+    int x = 0, y = 0;
+    Window child = 0;
+    const Window root = DefaultRootWindow(display);
+    XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child);
+    XSetWindowAttributes cover{};
+    cover.background_pixel = 0x00FF00;
+    cover.override_redirect = True;  // placed exactly, whatever the window manager
+    cover.event_mask = ExposureMask;
+    const Window over =
+        XCreateWindow(display, root, x, y, static_cast<unsigned>(attributes.width),
+                      static_cast<unsigned>(attributes.height), 0, CopyFromParent, InputOutput,
+                      CopyFromParent, CWBackPixel | CWOverrideRedirect | CWEventMask, &cover);
+    XMapRaised(display, over);
+    XEvent event;
+    XWindowEvent(display, over, ExposureMask, &event);  // mapped and painted green
+    XSync(display, False);
+    usleep(100 * 1000);  // a few of the window's frames while covered
+    XDestroyWindow(display, over);
+    XSync(display, False);
+    return 0;
+}
+
+int Colours(Display* display, Window window) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) == 0) return 1;
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr) return 1;
+    std::map<unsigned long, long> counts;
+    for (int y = 0; y < attributes.height; ++y) {
+        for (int x = 0; x < attributes.width; ++x) ++counts[XGetPixel(image, x, y) & 0xFFFFFFul];
+    }
+    XDestroyImage(image);
+    for (const auto& [colour, count] : counts) std::printf("%06lX %ld\n", colour, count);
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s size|pixel|close WINDOW [X Y]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s size|pixel|close|cover|colours WINDOW [X Y]\n", argv[0]);
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -49,6 +101,10 @@ int main(int argc, char** argv) {
         event.xclient.data.l[1] = CurrentTime;
         status = XSendEvent(display, window, False, NoEventMask, &event) != 0 ? 0 : 1;
         XSync(display, False);
+    } else if (std::strcmp(argv[1], "cover") == 0) {
+        status = Cover(display, window);
+    } else if (std::strcmp(argv[1], "colours") == 0) {
+        status = Colours(display, window);
     } else {
         std::fprintf(stderr, "x11_probe: unknown request %s\n", argv[1]);
         status = 2;

@@ -76,6 +76,15 @@ int ActivePlays(int handle) {
     return detail::ActivePlays(handle);
 }
 
+Present LastPresent() {
+    const detail::PresentRecord record = Kit().backend->LastPresent();
+    return {record.whole, record.rows, record.rects};
+}
+
+void PresentEveryRow(bool every) {
+    Kit().settings.presentEveryRow = every;
+}
+
 const std::vector<std::string>& ErrorBoxes() {
     return Memory().errorBoxes;
 }

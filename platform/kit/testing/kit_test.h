@@ -48,6 +48,20 @@ void ClearSoundLog();
 // play buffers) and its looping play as music.
 int ActivePlays(int handle);
 
+// What the last Flip() put on the real window: the back screen's rows that
+// were copied (each shown as two rows when doubled) and the rectangles they
+// were presented as; whole when the entire picture went out. The in-memory
+// backend presents nothing.
+struct Present {
+    bool whole = false;
+    int rows = 0;
+    int rects = 0;
+};
+Present LastPresent();
+// Before Init(): every Flip() copies and presents the whole picture, changed
+// or not, as a window without change tracking would. For comparison only.
+void PresentEveryRow(bool every);
+
 const std::vector<std::string>& ErrorBoxes();  // texts, UTF-8
 int LiveImageCount();                          // images not yet deleted
 // The draw cache (stretched copies and coverage runs that repeated draws

@@ -40,6 +40,7 @@ public:
     void Close() override;
     bool HandleMessages(DeliverMessage deliver) override;
     void PresentAndWait(const Image&) override {}  // the test steps the frames
+    PresentRecord LastPresent() const override { return {}; }
     WindowHandle Handle() const override { return open_ ? 1 : 0; }
     void SetTitle(const std::string&) override {}
     void ReadKeys(uint8_t out[256]) const override;

@@ -1,0 +1,90 @@
+// The look for a sound device before SDL's driver probe: silent at once only
+// where nothing on the system leads to a device; any sign of one means the
+// probe runs, so that no machine with sound loses it.
+#include "platform/kit/sound_device.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct DeviceCase {
+    const char* name;
+    std::vector<std::string> files;                    // made under the root ("@" stands for the runtime folder)
+    std::map<std::string, std::string> environment;    // beyond XDG_RUNTIME_DIR and HOME
+    bool silent;
+};
+
+const DeviceCase kCases[] = {
+    {"NothingAnywhere", {}, {}, true},
+    {"OnlyNonPcmNodesUnderDevSnd", {"/dev/snd/controlC0", "/dev/snd/timer", "/dev/snd/seq"}, {}, true},
+    {"EmptyLeftoverPulseFolderInTmp", {"/tmp/pulse-abc/"}, {}, true},
+    {"AlsaPlaybackDevice", {"/dev/snd/pcmC0D0p"}, {}, false},
+    {"OssDevice", {"/dev/dsp"}, {}, false},
+    {"PulseAudioSocketInRuntimeFolder", {"@/pulse/native"}, {}, false},
+    {"PipeWireSocketInRuntimeFolder", {"@/pipewire-0"}, {}, false},
+    {"SystemWidePulseAudio", {"/run/pulse/native"}, {}, false},
+    {"LegacyPulseAudioSocketInTmp", {"/tmp/pulse-abc/native"}, {}, false},
+    {"JackServer", {"/dev/shm/jack_default_0_0"}, {}, false},
+    {"SndioServer", {"/tmp/sndio/sock0"}, {}, false},
+    {"AlsaSystemConfiguration", {"/etc/asound.conf"}, {}, false},
+    {"AlsaUserConfiguration", {"/home/.asoundrc"}, {}, false},
+    {"DriverChosenByTheUser", {}, {{"SDL_AUDIODRIVER", "alsa"}}, false},
+    {"PulseServerNamed", {}, {{"PULSE_SERVER", "tcp:elsewhere"}}, false},
+    {"AlsaDeviceNamed", {}, {{"AUDIODEV", "hw:1"}}, false},
+    {"EmptyVariableIsUnset", {}, {{"SDL_AUDIODRIVER", ""}}, true},
+};
+
+class SoundDeviceTest : public testing::TestWithParam<DeviceCase> {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/olv-sound-device.XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        runtime_ = root_ + "/runtime";
+        fs::create_directories(runtime_);
+        fs::create_directories(root_ + "/home");
+        fs::create_directories(root_ + "/tmp");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    void Make(std::string path) {
+        path = path[0] == '@' ? runtime_ + path.substr(1) : root_ + path;
+        if (path.back() == '/') {
+            fs::create_directories(path);
+            return;
+        }
+        fs::create_directories(fs::path(path).parent_path());
+        std::ofstream(path).put('x');
+    }
+
+    std::string root_;
+    std::string runtime_;
+};
+
+TEST_P(SoundDeviceTest, GoesSilentOnlyWithoutAnySignOfADevice) {
+    const DeviceCase& c = GetParam();
+    for (const std::string& file : c.files) Make(file);
+    std::map<std::string, std::string> environment = c.environment;
+    environment["XDG_RUNTIME_DIR"] = runtime_;
+    environment["HOME"] = root_ + "/home";
+    kit::detail::SoundPlaces places{.root = root_, .environment = [&](const char* name) -> const char* {
+                                        auto it = environment.find(name);
+                                        return it == environment.end() ? nullptr : it->second.c_str();
+                                    }};
+    EXPECT_EQ(kit::detail::ShowsNoSoundDevice(places), c.silent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, SoundDeviceTest, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<DeviceCase>& info) { return info.param.name; });
+
+}  // namespace
