@@ -192,16 +192,16 @@ TEST_F(TableListsTest, UnreadableTableEmptiesItsListButKeepsTheEntries) {
 
 // Tables that are FIFOs, devices or too big are read as tables that exist but
 // cannot be opened, and the dialog opens without waiting on them.
-struct SpecialTableCase {
+struct UnreadableTableCase {
     const char* name;
     void (*make)(const std::filesystem::path& path);
 };
 
-void PrintTo(const SpecialTableCase& c, std::ostream* os) {
+void PrintTo(const UnreadableTableCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-const SpecialTableCase kSpecialTableCases[] = {
+const UnreadableTableCase kUnreadableTableCases[] = {
     {"Fifo", [](const std::filesystem::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
     {"LinkToDevZero",
      [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); }},
@@ -212,9 +212,9 @@ const SpecialTableCase kSpecialTableCases[] = {
      }},
 };
 
-class SpecialTableTest : public TableListsTest, public ::testing::WithParamInterface<SpecialTableCase> {};
+class UnreadableTableTest : public TableListsTest, public ::testing::WithParamInterface<UnreadableTableCase> {};
 
-TEST_P(SpecialTableTest, StartsWithBothListsEmptyAndNoMessage) {
+TEST_P(UnreadableTableTest, StartsWithBothListsEmptyAndNoMessage) {
     WriteTable("EnemyTable.csv", {});
     for (const char* table : {"Field.csv", "EnemyPartyTable.csv"}) GetParam().make(TablePath(table));
     Open();
@@ -226,7 +226,7 @@ TEST_P(SpecialTableTest, StartsWithBothListsEmptyAndNoMessage) {
     EXPECT_TRUE(boxes_.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, SpecialTableTest, ::testing::ValuesIn(kSpecialTableCases),
+INSTANTIATE_TEST_SUITE_P(Tables, UnreadableTableTest, ::testing::ValuesIn(kUnreadableTableCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,8 +3,6 @@
 // probe runs, so that no machine with sound loses it.
 #include "platform/kit/sound_device.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -12,6 +10,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -47,15 +47,11 @@ const DeviceCase kCases[] = {
 class SoundDeviceTest : public testing::TestWithParam<DeviceCase> {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/olv-sound-device.XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root_ = pattern;
         runtime_ = root_ + "/runtime";
         fs::create_directories(runtime_);
         fs::create_directories(root_ + "/home");
         fs::create_directories(root_ + "/tmp");
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     void Make(std::string path) {
         path = path[0] == '@' ? runtime_ + path.substr(1) : root_ + path;
@@ -67,7 +63,8 @@ protected:
         std::ofstream(path).put('x');
     }
 
-    std::string root_;
+    test_support::TempDir folder_{"olv-sound-device"};
+    const std::string root_ = folder_.Path().string();
     std::string runtime_;
 };
 

@@ -150,7 +150,7 @@ const BrokenCase kBrokenCases[] = {
      "c",
      "\x80"
      "c"},
-    {"NecSpecialIsACharacter", "\x87\x40", "①"},
+    {"NecRowThirteenIsACharacter", "\x87\x40", "①"},
 };
 
 class BrokenTextTest : public TextTest, public testing::WithParamInterface<BrokenCase> {};

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -13,6 +12,8 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -74,16 +75,11 @@ TEST(TextLineReader, MissingFileIsNotOpen) {
 
 namespace fs = std::filesystem;
 
-// A fresh folder for the test's special files, removed afterwards.
-class SpecialFileTest : public ::testing::Test {
+// A fresh folder for the test's FIFOs, links and files, removed afterwards.
+class FileKindTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "olv_special_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    test_support::TempDir folder_{"olv_file_kind"};
+    const fs::path& dir_ = folder_.Path();
 };
 
 // Anything but a regular file is refused at once, without waiting: a FIFO
@@ -125,7 +121,7 @@ const RefusedCase kRefusedCases[] = {
      }},
 };
 
-class RefusedFileTest : public SpecialFileTest, public ::testing::WithParamInterface<RefusedCase> {};
+class RefusedFileTest : public FileKindTest, public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(RefusedFileTest, IsNotOpenAndReadsNothing) {
     TextLineReader reader(GetParam().make(dir_).string());
@@ -138,13 +134,13 @@ TEST_P(RefusedFileTest, IsNotOpenAndReadsNothing) {
 INSTANTIATE_TEST_SUITE_P(TextLineReader, RefusedFileTest, ::testing::ValuesIn(kRefusedCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SpecialFileTest, LinkToARegularFileIsRead) {
+TEST_F(FileKindTest, LinkToARegularFileIsRead) {
     const fs::path target = dir_ / "table.csv";
     std::ofstream(target, std::ios::binary) << "a\r\nb\r\n";
     EXPECT_EQ(ReadAll(LinkTo(dir_, target).string(), 64), (std::vector<std::string>{"a\n", "b\n"}));
 }
 
-TEST_F(SpecialFileTest, FileOfTheBoundIsReadAndOneByteMoreIsRefused) {
+TEST_F(FileKindTest, FileOfTheBoundIsReadAndOneByteMoreIsRefused) {
     const fs::path path = dir_ / "table.csv";
     std::ofstream(path, std::ios::binary) << "ab\r\ncd\n";
     EXPECT_TRUE(TextLineReader(path.string(), 7).IsOpen());
@@ -153,7 +149,7 @@ TEST_F(SpecialFileTest, FileOfTheBoundIsReadAndOneByteMoreIsRefused) {
 
 // A file that grows while it is read (another program writing to it) stops
 // the reader at the bound instead of keeping it busy.
-TEST_F(SpecialFileTest, FileGrownPastTheBoundAfterOpeningFailsThere) {
+TEST_F(FileKindTest, FileGrownPastTheBoundAfterOpeningFailsThere) {
     const fs::path path = dir_ / "table.csv";
     std::ofstream(path, std::ios::binary) << "ab\ncd\n";
     TextLineReader reader(path.string(), 6);

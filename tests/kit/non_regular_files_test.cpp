@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 enum class Loader { Picture, Tiles, Sound };
 
-struct SpecialFileCase {
+struct NonRegularFileCase {
     const char* name;
     Loader loader;
     // Makes the file to load from a real one of its kind; returns its path.
@@ -29,7 +29,7 @@ struct SpecialFileCase {
     bool loads;
 };
 
-void PrintTo(const SpecialFileCase& c, std::ostream* os) {
+void PrintTo(const NonRegularFileCase& c, std::ostream* os) {
     *os << c.name;
 }
 
@@ -57,7 +57,7 @@ fs::path GrownTo(const fs::path& real, uint64_t bytes) {
 
 constexpr uint64_t kMiB = uint64_t{1} << 20;
 
-const SpecialFileCase kCases[] = {
+const NonRegularFileCase kCases[] = {
     {"PictureFifo", Loader::Picture, Fifo, false},
     {"PictureLinkToAFifo", Loader::Picture, [](const fs::path& r) { return LinkTo(r, Fifo(r)); }, false},
     {"PictureLinkToDevZero", Loader::Picture, [](const fs::path& r) { return LinkTo(r, "/dev/zero"); },
@@ -76,10 +76,10 @@ const SpecialFileCase kCases[] = {
     {"SoundLinkToARegularFile", Loader::Sound, [](const fs::path& r) { return LinkTo(r, r); }, true},
 };
 
-class SpecialFileTest : public KitTest, public testing::WithParamInterface<SpecialFileCase> {};
+class NonRegularFileTest : public KitTest, public testing::WithParamInterface<NonRegularFileCase> {};
 
-TEST_P(SpecialFileTest, LoadsOnlyRegularFilesOfSaneSize) {
-    const SpecialFileCase& c = GetParam();
+TEST_P(NonRegularFileTest, LoadsOnlyRegularFilesOfSaneSize) {
+    const NonRegularFileCase& c = GetParam();
     fs::path real;
     if (c.loader == Loader::Sound) {
         real = PathFor("real.mp3");
@@ -109,7 +109,7 @@ TEST_P(SpecialFileTest, LoadsOnlyRegularFilesOfSaneSize) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kit, SpecialFileTest, testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Kit, NonRegularFileTest, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
