@@ -15,12 +15,12 @@
 
 namespace winmsg::detail {
 
-// The first sound folder of candidates, each created 0700 when missing (and
-// its parent too, one level, private: a home without .cache yet); a folder is
-// sound when it is a directory (not a link) of this user, closed to group and
-// others. refusals names every folder passed over and why
+// The first safe folder of candidates, each created 0700 when missing (the
+// last one's parent too, one level, private: a home without .cache yet); a
+// folder is safe when it is a directory (not a link) of this user, closed to
+// group and others. refusals names every folder passed over and why
 // ("channel directory D: fault", joined by "; "); empty when the first was
-// taken. Empty result when none is sound. The receiver and the finder both
+// taken. Empty result when none is safe. The receiver and the finder both
 // resolve through here, so with the same candidates they always meet.
 std::string ResolveChannelDirectory(const std::vector<std::string>& candidates, std::string& refusals);
 

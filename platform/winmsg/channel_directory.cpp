@@ -34,11 +34,11 @@ std::string ParentOf(const std::string& path) {
 }
 
 // False with the fault in fault when dir cannot be made or is not safe.
-bool IsSound(const std::string& dir, std::string& fault) {
+// makeParent: the parent may be made too, one level, private.
+bool IsSafe(const std::string& dir, bool makeParent, std::string& fault) {
     const uid_t uid = ::geteuid();
     int made = ::mkdir(dir.c_str(), 0700);
-    if (made != 0 && errno == ENOENT) {
-        // A fresh home may have no .cache yet; only one level is made, private.
+    if (made != 0 && errno == ENOENT && makeParent) {
         const std::string parent = ParentOf(dir);
         if (!parent.empty() && ::mkdir(parent.c_str(), 0700) == 0) made = ::mkdir(dir.c_str(), 0700);
     }
@@ -83,8 +83,11 @@ namespace detail {
 std::string ResolveChannelDirectory(const std::vector<std::string>& candidates, std::string& refusals) {
     refusals.clear();
     for (const std::string& dir : candidates) {
+        // Only the last, private fallback may lack its parent (a fresh home
+        // without .cache); a missing runtime folder is not ours to make.
+        const bool last = &dir == &candidates.back();
         std::string fault;
-        if (IsSound(dir, fault)) return dir;
+        if (IsSafe(dir, last, fault)) return dir;
         if (!refusals.empty()) refusals += "; ";
         refusals += "channel directory " + dir + ": " + fault;
     }

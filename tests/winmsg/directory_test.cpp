@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/winmsg/channel.h"
 #include "platform/winmsg/winmsg.h"
 #include "tests/winmsg/channel_test_support.h"
 
@@ -90,6 +91,19 @@ TEST(ChannelDirectoryTest, CandidatesAreRuntimeThenTmpThenHome) {
     struct stat st {};
     ASSERT_EQ(::lstat(home.Channel().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0700u);
+}
+
+// A runtime folder that is gone (a stale XDG_RUNTIME_DIR) is passed over, not
+// made again by us; only the last fallback gets its parent made.
+TEST(ChannelDirectoryTest, MissingRuntimeFolderIsNotMade) {
+    ScopedHome home;
+    const std::string runtime = home.Path() + "/run-user-gone";
+    std::string refusals;
+    EXPECT_EQ(winmsg::detail::ResolveChannelDirectory({runtime + "/kitwin", home.Channel()}, refusals),
+              home.Channel());
+    EXPECT_NE(refusals.find("channel directory " + runtime + "/kitwin: cannot be created"), std::string::npos)
+        << refusals;
+    EXPECT_FALSE(std::filesystem::exists(runtime));
 }
 
 struct UnsafeCase {
@@ -192,7 +206,7 @@ TEST_P(UnsafeDirectoryTest, ReceiverAndSenderMeetInThePrivateFallback) {
     ExpectNothingPutInTheUnsafeFolder();
 }
 
-TEST_P(UnsafeDirectoryTest, WithoutASoundFolderNothingRegistersAndTheReasonNamesTheFolder) {
+TEST_P(UnsafeDirectoryTest, WithoutASafeFolderNothingRegistersAndTheReasonNamesTheFolder) {
     const std::vector<std::string> candidates = {unsafe_};
     EXPECT_EQ(winmsg::ChannelDirectory(candidates), "");
     winmsg::Receiver receiver("Olvarin", candidates);
