@@ -47,9 +47,6 @@ bool Convert(Iconv& conv, const char*& in, size_t& left, std::string& out) {
 }
 
 QString Decode(Iconv& conv, std::string_view bytes) {
-    // cp932 keeps ASCII as it is: most texts of the tables need no converter.
-    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
     std::string utf8;
     const char* in = bytes.data();
     size_t left = bytes.size();
@@ -69,10 +66,15 @@ struct Cp932Decoder::Converter {
     Iconv conv{"UTF-8", "CP932"};
 };
 
-Cp932Decoder::Cp932Decoder() : converter_(std::make_unique<Converter>()) {}
+Cp932Decoder::Cp932Decoder() = default;
 Cp932Decoder::~Cp932Decoder() = default;
 
 QString Cp932Decoder::operator()(std::string_view bytes) {
+    // cp932 keeps ASCII as it is: most texts of the tables need no converter,
+    // so it is opened at the first text that does.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    if (!converter_) converter_ = std::make_unique<Converter>();
     return Decode(converter_->conv, bytes);
 }
 

@@ -32,8 +32,6 @@ QVariant EntryModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
         case Qt::EditRole:
             return decode_(entry.bytes);
-        case kBytesRole:
-            return QByteArray::fromStdString(entry.bytes);
         case Qt::UserRole:
             return entry.data;
         default:
@@ -48,9 +46,6 @@ bool EntryModel::setData(const QModelIndex& index, const QVariant& value, int ro
         case Qt::DisplayRole:
         case Qt::EditRole:
             entry.bytes = EncodeCp932(value.toString());
-            break;
-        case kBytesRole:
-            entry.bytes = value.toByteArray().toStdString();
             break;
         case Qt::UserRole:
             entry.data = value.toLongLong();

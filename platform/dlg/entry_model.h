@@ -16,10 +16,8 @@ namespace dlg::detail {
 
 class EntryModel : public QAbstractListModel {
 public:
-    // The role under which an entry's cp932 bytes are kept; the item data
-    // is kept under Qt::UserRole, the combo box's own item-data role.
-    static constexpr int kBytesRole = Qt::UserRole + 1;
-
+    // Each entry keeps its cp932 bytes (Bytes()) and its item data under
+    // Qt::UserRole, the combo box's own item-data role.
     struct Entry {
         std::string bytes;
         qlonglong data = 0;

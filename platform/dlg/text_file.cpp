@@ -1,6 +1,5 @@
 #include "platform/dlg/text_file.h"
 
-#include "common/text_file.h"
 #include "platform/dlg/errors.h"
 #include "platform/dlg/file_names.h"
 
@@ -12,7 +11,7 @@ bool TextFile::OpenForReading(const std::string& path) {
     file_.reset();
     path_ = path;
     consumed_ = 0;
-    file_.reset(OpenRegularFile(detail::ToFileSystemName(path).c_str(), kMaxTextFileBytes).release());
+    file_ = OpenRegularFile(detail::ToFileSystemName(path).c_str(), kMaxTextFileBytes);
     return file_ != nullptr;
 }
 

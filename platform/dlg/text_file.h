@@ -4,8 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <string>
+
+#include "common/text_file.h"
 
 namespace dlg {
 
@@ -33,10 +34,7 @@ public:
     const std::string& Path() const { return path_; }
 
 private:
-    struct Closer {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    std::unique_ptr<std::FILE, Closer> file_;
+    FilePtr file_;
     std::string path_;
     uint64_t consumed_ = 0;
 };

@@ -151,12 +151,7 @@ namespace detail {
 
 void OpenAudio(AudioDriver driver) {
     Mixer& m = M();
-    if (m.open) {
-        // The silent driver, kept from an earlier session: as freshly opened.
-        Mix_AllocateChannels(kChannels);
-        Mix_Volume(-1, kChannelVolume);
-        return;
-    }
+    if (m.open) return;
     const bool silentOnly = driver == AudioDriver::Silent;
     if (silentOnly) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Where the system shows no device, SDL's probe would only fail, slowly.
@@ -189,7 +184,12 @@ void CloseAudio() {
     // sound to drain: on the silent driver's long passes, half a second at
     // the program's exit. It holds no device, so it stays open, silent, for
     // the next Init or until the process ends.
-    if (m.open && m.silent) return;
+    if (m.open && m.silent) {
+        // As freshly opened for the next session.
+        Mix_AllocateChannels(kChannels);
+        Mix_Volume(-1, kChannelVolume);
+        return;
+    }
     if (m.open) {
         Mix_CloseAudio();
         Mix_Quit();

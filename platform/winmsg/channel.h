@@ -34,6 +34,8 @@ public:
     // False when even the short form does not fit (an overlong file name) or
     // the folder cannot be opened.
     bool Valid() const { return valid_; }
+    // Why it is not valid.
+    const std::string& Fault() const { return fault_; }
     const sockaddr* Get() const { return reinterpret_cast<const sockaddr*>(&address_); }
     socklen_t Size() const { return sizeof address_; }
 
@@ -41,6 +43,7 @@ private:
     sockaddr_un address_{};
     UniqueFd folder_;
     bool valid_ = false;
+    std::string fault_;
 };
 
 enum class Liveness { kLive, kStale, kUnreachable };

@@ -29,12 +29,17 @@ SocketAddress::SocketAddress(const std::string& path) {
     }
     // A long home folder: the kernel resolves the descriptor's link to the
     // folder itself, so only the file name has to fit.
+    fault_ = "the window title is too long for a socket name";
     const size_t slash = path.find_last_of('/');
     if (slash == std::string::npos || slash + 1 >= path.size()) return;
     const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
     folder_ = UniqueFd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!folder_) return;
+    if (!folder_) {
+        fault_ = std::string("cannot open the socket's folder (") + std::strerror(errno) + ")";
+        return;
+    }
     valid_ = Fill(address_, "/proc/self/fd/" + std::to_string(folder_.Get()) + path.substr(slash));
+    if (valid_) fault_.clear();
 }
 
 Liveness ProbeSocket(const std::string& path) {

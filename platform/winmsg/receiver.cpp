@@ -126,7 +126,7 @@ bool Receiver::Impl::Register(const std::string& titleUtf8, const std::vector<st
 
     const detail::SocketAddress address(path);
     if (!address.Valid()) {
-        error = "the window title is too long for a socket name: " + path;
+        error = address.Fault() + ": " + path;
         return false;
     }
     listener = UniqueFd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));

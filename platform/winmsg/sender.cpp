@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -35,10 +35,10 @@ std::vector<SocketFile> SocketsOf(const std::string& dir, const std::string& key
     if (!listing) return sockets;
     while (const dirent* entry = ::readdir(listing.get())) {
         const std::string name = entry->d_name;
-        if (!detail::IsSocketNameOf(name, key)) continue;
-        SocketFile candidate{dir + "/" + name, {}, 0};
+        const std::optional<unsigned long long> pid = detail::SocketPidOf(name, key);
+        if (!pid) continue;
+        SocketFile candidate{dir + "/" + name, {}, *pid};
         if (::lstat(candidate.path.c_str(), &candidate.st) != 0 || !S_ISSOCK(candidate.st.st_mode)) continue;
-        candidate.pid = std::strtoull(name.c_str() + key.size() + 1, nullptr, 10);
         sockets.push_back(std::move(candidate));
     }
     const auto newer = [](const SocketFile& a, const SocketFile& b) {

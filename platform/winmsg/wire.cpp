@@ -64,13 +64,17 @@ std::string TitleKey(const std::string& titleUtf8) {
     return key;
 }
 
-bool IsSocketNameOf(const std::string& name, const std::string& key) {
-    if (name.size() <= key.size() + 1) return false;
-    if (name.compare(0, key.size(), key) != 0 || name[key.size()] != '.') return false;
+std::optional<unsigned long long> SocketPidOf(const std::string& name, const std::string& key) {
+    if (name.size() <= key.size() + 1) return std::nullopt;
+    if (name.compare(0, key.size(), key) != 0 || name[key.size()] != '.') return std::nullopt;
+    unsigned long long pid = 0;
     for (size_t i = key.size() + 1; i < name.size(); ++i) {
-        if (name[i] < '0' || name[i] > '9') return false;
+        if (name[i] < '0' || name[i] > '9') return std::nullopt;
+        // Saturates: a name no process could have still sorts last, not wrapped.
+        const unsigned digit = static_cast<unsigned>(name[i] - '0');
+        pid = pid > (~0ull - digit) / 10 ? ~0ull : pid * 10 + digit;
     }
-    return true;
+    return pid;
 }
 
 std::string SocketName(const std::string& key, long pid) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace winmsg::detail {
@@ -33,10 +34,11 @@ int64_t DecodeAnswer(const unsigned char* bytes);
 // (UTF-8 sequences) are kept as they are.
 std::string TitleKey(const std::string& titleUtf8);
 
-// Whether a directory entry is a socket of the title with this key: the key,
-// ".", then a decimal process id. A longer title's key never matches because
-// it goes on with hex digits where "." is required.
-bool IsSocketNameOf(const std::string& name, const std::string& key);
+// The process id of a directory entry that is a socket of the title with this
+// key (the key, ".", then a decimal process id); none for any other name. A
+// longer title's key never matches because it goes on with hex digits where
+// "." is required.
+std::optional<unsigned long long> SocketPidOf(const std::string& name, const std::string& key);
 
 std::string SocketName(const std::string& key, long pid);
 
