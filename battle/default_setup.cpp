@@ -2,15 +2,10 @@
 
 #include "battle/program.h"
 #include "common/party_file.h"
-
-namespace {
-
-constexpr size_t kLineSize = 32768;
-
-}  // namespace
+#include "common/text_file.h"
 
 bool LoadDefaultSetup(BATTLE_SETUP_ST* setup) {
-    char line[kLineSize];
+    char line[kBattleLineBytes];
     if (!ReadPartyFile(kDefaultSetupPath, line, *setup))
         ErrorExit("ファイル読み込み失敗 [%s]", kDefaultSetupPath);
     return true;

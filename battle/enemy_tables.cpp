@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr size_t kLineSize = 32768;
 constexpr int kSlotCount = 10;
 constexpr int kMaxEnemies = 10;
 
@@ -50,7 +49,7 @@ public:
 
     const char* path() const { return path_; }
 
-    char line[kLineSize];
+    char line[kBattleLineBytes];
 
 private:
     [[noreturn]] void Fail() { ErrorExit("ファイル読み込み失敗 [%s]", path_); }

@@ -22,6 +22,7 @@
 
 #include "common/party_file.h"
 #include "common/records.h"
+#include "common/text_file.h"
 #include "platform/winmsg/winmsg.h"
 
 namespace {
@@ -55,7 +56,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 
 bool ReadDefaultParty(BATTLE_SETUP_ST& setup) {
     const char* path = "./res/default.csv";
-    std::vector<char> line(32768);
+    std::vector<char> line(kBattleLineBytes);
     if (!ReadPartyFile(path, line, setup)) {
         std::fprintf(stderr, "bench_send_battle_start: cannot read %s\n", path);
         return false;

@@ -69,7 +69,8 @@ field() { awk -v k="$2" '$1 == k { print $2 }' "$work/$1.out"; }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # finish NAME: closes the window as its close box does and waits for the end;
-# sets exit_ms to the time from the close to the end (5 s at most).
+# sets exit_ms to the time from the close to the end. One that has not ended
+# after 5 s is killed and the run fails: a hang is not a timing.
 finish() {
     local name=$1 window start
     window=$(field "$name" window)
@@ -79,9 +80,14 @@ finish() {
         kill -0 "$probe_pid" 2>/dev/null || break
         sleep 0.005
     done
-    kill -0 "$probe_pid" 2>/dev/null && kill -9 "$(field "$name" pid)" 2>/dev/null
+    local hung=
+    if kill -0 "$probe_pid" 2>/dev/null; then
+        hung=1
+        kill -9 "$(field "$name" pid)" 2>/dev/null
+    fi
     wait "$probe_pid" 2>/dev/null
     exit_ms=$(($(now_ms) - start))
+    [[ -z "$hung" ]] || fail "$name had not ended 5 s after its close box"
 }
 
 peak_kib() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
@@ -101,6 +107,9 @@ start_text=(--look 200 220 260 40 FFFFFF)
 # The bare presenter's background, which every frame shows (its white column
 # moves on each frame and can be missed by the look).
 bare_look=(--look 600 0 40 40 203040)
+
+say "olvarin's start-up step by step"
+"$build/bench/bench_startup_steps" || fail "the start-up steps were not measured"
 
 # Turn about, so that both see the same load.
 say "olvarin and bare presenter start-up, $runs runs each"
@@ -225,7 +234,7 @@ awk -v n="$rows" -v fields="$big/res/tables/Field.csv" -v parties="$big/res/tabl
     printf "id,name,count,arrange,e0,e1,e2,e3,e4,e5,e6,e7,e8,e9,u0,u1,u2,u3\r\nID,NAME,C,A,0,1,2,3,4,5,6,7,8,9,0,1,2,3\r\n" > parties
     for (i = 0; i < n; i++) {
         id = (i * 7919) % n + 1
-        printf "%d,Field %d,1,2\r\n", id, n - id > fields
+        printf "%d,Field %d\r\n", id, n - id > fields
         printf "%d,Party %d,3,1,1,2,1,0,0,0,0,0,0,0,0,0,0,0\r\n", id, n - id > parties
     }
 }' || fail "the large tables were not written"

@@ -13,6 +13,11 @@
 // unreadable one is.
 constexpr uint64_t kMaxTextFileBytes = uint64_t{64} << 20;
 
+// The battle program's line buffer for its tables and party file: where a
+// longer line is split, so every reader of those files as the battle program
+// reads them takes this size.
+constexpr size_t kBattleLineBytes = 32768;
+
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };

@@ -40,6 +40,7 @@ echo "bench: battle logic on the kit's test mode, ${BENCH_FRAMES:-36000} frames"
 # All arithmetic on the collected "name value" lines.
 awk '
 { v[$1] = $2 }
+/^steps\./ { steps = steps sprintf(" %s %s ms,", substr($1, 7, length($1) - 9), $2) }
 function mib(kib) { return kib / 1024 }
 END {
     frame_us = 1e6 / 60
@@ -77,6 +78,8 @@ END {
     printf "  olvarin                 %6.1f ms (first run %.1f ms; window mapped at %.1f ms)  target <= 250\n", v["olvarin.startup_shown_ms"], v["olvarin.startup_shown_first_ms"], v["olvarin.startup_mapped_ms"]
     printf "  bare SDL2 presenter     %6.1f ms (started in turn with olvarin)\n", v["bare.startup_shown_ms"]
     printf "  ratio                   %6.2f     target <= 1.5\n", startup_ratio
+    sub(/,$/, "", steps)
+    printf "  olvarin step by step (one run):%s\n", steps
     printf "  olvarin exit, from the close box to the process end (median) %.0f ms\n", v["olvarin.exit_ms"]
     printf "  tamvelde, dialog mapped %6.1f ms (first run %.1f ms)\n", v["tamvelde.startup_mapped_ms"], v["tamvelde.startup_mapped_first_ms"]
     printf "  tamvelde, %d rows in Field.csv and EnemyPartyTable.csv: %.1f ms (first run %.1f ms)  target <= 1000\n", v["tamvelde.big_rows"], v["tamvelde.big_startup_mapped_ms"], v["tamvelde.big_startup_mapped_first_ms"]

@@ -66,7 +66,7 @@ std::string FirstBadLineEnd(const std::string& bytes) {
 std::vector<std::string> TableRows(const std::string& path, int headerLines) {
     std::vector<std::string> rows;
     TextLineReader reader(path);
-    static char line[32768];
+    static char line[kBattleLineBytes];
     for (int i = 0; i < headerLines; ++i) {
         if (!reader.ReadLine(line, sizeof line)) return rows;
     }

@@ -24,5 +24,5 @@ bool IsCp932(const std::string& bytes);
 std::string FirstBadLineEnd(const std::string& bytes);
 
 // The lines of a table after its header lines, read as the programs read them
-// (text-mode lines in 32768-byte buffers, the "\n" kept).
+// (text-mode lines in kBattleLineBytes buffers, the "\n" kept).
 std::vector<std::string> TableRows(const std::string& path, int headerLines);

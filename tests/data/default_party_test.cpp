@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/party_file.h"
+#include "common/text_file.h"
 #include "data_files.h"
 
 namespace {
@@ -14,7 +15,7 @@ namespace {
 TEST(DefaultParty, HasFourMembersWithIdsOneToFour) {
     BATTLE_SETUP_ST setup;
     std::memset(&setup, 0, sizeof setup);
-    std::vector<char> line(32768);
+    std::vector<char> line(kBattleLineBytes);
     ASSERT_TRUE(ReadPartyFile(ResPath("default.csv").c_str(), line, setup));
     EXPECT_EQ(setup.partySize, 4);
     EXPECT_GE(setup.money, 0);

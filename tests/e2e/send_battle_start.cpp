@@ -10,6 +10,7 @@
 
 #include "common/party_file.h"
 #include "common/records.h"
+#include "common/text_file.h"
 #include "platform/winmsg/winmsg.h"
 
 int main(int argc, char** argv) {
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
     setup.enemyPartyInfo.id = std::atoi(argv[2]);
 
     const char* path = "./res/default.csv";
-    std::vector<char> line(32768);
+    std::vector<char> line(kBattleLineBytes);
     if (!ReadPartyFile(path, line, setup)) {
         std::fprintf(stderr, "%s: cannot read %s\n", argv[0], path);
         return 2;
