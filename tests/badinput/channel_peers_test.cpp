@@ -2,7 +2,6 @@
 // battle starts, a peer that connects and says nothing, and a peer of another
 // user. Each must leave the program running and answering. And a channel
 // folder it must not use.
-#include <grp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "tests/badinput/real_program.h"
+#include "tests/support/nobody.h"
 
 namespace badinput {
 namespace {
@@ -132,7 +132,6 @@ TEST_F(ChannelPeersTest, SilentPeerStall_BattleStartTakesAtMostAFewFramesLonger)
 
 TEST_F(ChannelPeersTest, PeerOfAnotherUserIsClosedUnread) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
-    constexpr uid_t kNobody = 65534;
     // Open the way to the socket, as a careless administrator might; the check
     // left is the program's own look at its peer.
     ASSERT_EQ(::chmod(folder_.Path().c_str(), 0711), 0);
@@ -143,8 +142,7 @@ TEST_F(ChannelPeersTest, PeerOfAnotherUserIsClosedUnread) {
     const std::vector<uint8_t> bytes = BattleStartBytes(&kFatalRecord);
     const pid_t child = ::fork();
     if (child == 0) {
-        const gid_t group = kNobody;
-        if (::setgroups(1, &group) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(2);
+        if (!test_support::BecomeNobodyForGood()) ::_exit(2);
         const int fd = ConnectTo(socket_);
         if (fd < 0) ::_exit(3);
         ::close(fd);

@@ -33,18 +33,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using test_support::FolderEntries;
 using test_support::ReadFileBytes;
 
 void WriteBytes(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::vector<std::string> FolderEntries(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // A member whose values the controls can hold: any 32-bit number in the number

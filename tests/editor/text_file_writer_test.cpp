@@ -141,13 +141,6 @@ const FolderCase kFolderCases[] = {
     {"ReadOnlyTargetInWritableFolderIsRefused", 0755, Target::ReadOnly, false},
 };
 
-std::vector<std::string> SortedEntries(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // The folder and its target belong to the user the writer runs as: the one
 // running the test, or nobody when that is root, for whom no permission holds.
 class FolderPermissionTest : public TempDirTest, public ::testing::WithParamInterface<FolderCase> {
@@ -191,7 +184,7 @@ TEST_P(FolderPermissionTest, WritesInPlaceOnlyAnExistingFileItMayWrite) {
     const std::string bytesBefore = S_ISREG(targetBefore.st_mode) ? ReadFileBytes(target_) : "";
     struct stat folderBefore {};
     ASSERT_EQ(::stat(folder_.c_str(), &folderBefore), 0);
-    const std::vector<std::string> entriesBefore = SortedEntries(folder_);
+    const std::vector<std::string> entriesBefore = test_support::FolderEntries(folder_);
     {
         test_support::ActAsNobody nobody;
         if (!nobody.Ok()) GTEST_SKIP() << "runs as root and cannot act as nobody: no permission would apply";
@@ -219,7 +212,7 @@ TEST_P(FolderPermissionTest, WritesInPlaceOnlyAnExistingFileItMayWrite) {
     }
     struct stat folderAfter {};
     ASSERT_EQ(::stat(folder_.c_str(), &folderAfter), 0);
-    EXPECT_EQ(SortedEntries(folder_), entriesBefore);
+    EXPECT_EQ(test_support::FolderEntries(folder_), entriesBefore);
     EXPECT_TRUE(folderAfter.st_mtim.tv_sec == folderBefore.st_mtim.tv_sec &&
                 folderAfter.st_mtim.tv_nsec == folderBefore.st_mtim.tv_nsec)
         << "no file was made or removed in the folder, not even for a moment";

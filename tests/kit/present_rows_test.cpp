@@ -137,8 +137,9 @@ INSTANTIATE_TEST_SUITE_P(Changes, PresentChangedRowsTest, testing::ValuesIn(kCha
 TEST_F(PresentRowsTest, ChangeDrawnOverAndBackIsNotPresented) {
     // Within one frame a pixel changes and is drawn back: the window already
     // shows the end result.
+    const int shown = static_cast<int>(kit::test::BackScreen()[60 * 320 + 5]);
     Mark(5, 60, 0xFFFFFF);
-    Mark(5, 60, 0x1428C8);
+    Mark(5, 60, shown);
     Step();
     EXPECT_EQ(kit::test::LastPresent().rows, 0);
     EXPECT_TRUE(WindowShowsBackScreen());

@@ -48,6 +48,11 @@ void ActAsNobody::Restore() {
     ignored = ::setgroups(groups_.size(), groups_.data());
 }
 
+bool BecomeNobodyForGood() {
+    const gid_t group = kNobody;
+    return ::setgroups(1, &group) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+}
+
 void GiveToNobodyWhenRoot(const std::filesystem::path& path) {
     if (::geteuid() != 0) return;
     if (::lchown(path.c_str(), kNobody, kNobody) != 0) {

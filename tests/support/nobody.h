@@ -36,6 +36,10 @@ private:
     std::vector<gid_t> groups_;
 };
 
+// For a forked child run as root: becomes nobody (user, group, group list)
+// for the rest of its life. False when the ids could not be changed.
+bool BecomeNobodyForGood();
+
 // Gives path to nobody when the process runs as root, so that it belongs to
 // the user an ActAsNobody acts as; elsewhere the path is the user's already.
 // Throws std::runtime_error naming the path when it cannot.

@@ -17,11 +17,10 @@
 
 namespace {
 
+// A file named after the test, in a folder of this run removed at its end.
 std::string WriteTemp(const std::string& bytes) {
-    std::string path = (std::filesystem::temp_directory_path() /
-                        ("olv_text_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                         ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                           .string();
+    static test_support::TempDir folder("olv_text");
+    std::string path = (folder.Path() / ::testing::UnitTest::GetInstance()->current_test_info()->name()).string();
     std::FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);

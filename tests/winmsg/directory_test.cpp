@@ -15,6 +15,7 @@
 
 #include "platform/winmsg/channel.h"
 #include "platform/winmsg/winmsg.h"
+#include "tests/support/nobody.h"
 #include "tests/winmsg/channel_test_support.h"
 
 namespace {
@@ -22,7 +23,6 @@ namespace {
 using winmsg_test::Child;
 using winmsg_test::ScopedRuntimeDir;
 
-constexpr uid_t kNobody = 65534;
 constexpr int64_t kServed = 55;
 
 TEST(ChannelDirectoryTest, CreatedPrivateUnderTheRuntimeDirectoryWhateverTheUmask) {
@@ -147,7 +147,7 @@ const UnsafeCase kUnsafeCases[] = {
      [](const std::string& root) -> std::string {
          if (::geteuid() != 0) return "/";
          const std::string dir = MadeWithMode(root, 0700);
-         (void)!::chown(dir.c_str(), kNobody, kNobody);
+         test_support::GiveToNobodyWhenRoot(dir);
          return dir;
      },
      "belongs to user"},

@@ -1,5 +1,4 @@
 // Peers that must not get through, and a receiver that keeps serving after them.
-#include <grp.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/winmsg/winmsg.h"
+#include "tests/support/nobody.h"
 #include "tests/winmsg/channel_test_support.h"
 
 namespace {
@@ -17,7 +17,6 @@ namespace {
 using winmsg_test::Child;
 using winmsg_test::ScopedRuntimeDir;
 
-constexpr uid_t kNobody = 65534;
 constexpr int64_t kServed = 77;
 
 class RefusalTest : public ::testing::Test {
@@ -114,10 +113,7 @@ TEST_F(RefusalTest, PeerOfAnotherUserIsClosedUnread) {
 
     const std::string path = receiver_.SocketPath();
     Child foreign([&] {
-        const gid_t group = kNobody;
-        if (::setgroups(1, &group) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
-            return int64_t{-2};
-        }
+        if (!test_support::BecomeNobodyForGood()) return int64_t{-2};
         const int fd = winmsg_test::ConnectTo(path);
         if (fd < 0) return int64_t{-1};
         winmsg_test::SendAll(fd, winmsg_test::MessageBytes(winmsg::kCopyData, 0, 100, 1, 904, {}));
