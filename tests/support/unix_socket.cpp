@@ -41,6 +41,10 @@ SilentPeers::SilentPeers(const std::string& path, int count) {
         std::vector<int> fds;
         for (int i = 0; i < count; ++i) fds.push_back(ConnectTo(path));
         while (!stop_) {
+            // A connect refused (a full backlog) is tried again, so the count holds.
+            for (int& fd : fds) {
+                if (fd < 0) fd = ConnectTo(path);
+            }
             std::vector<pollfd> watched;
             for (int fd : fds) watched.push_back({fd, POLLIN, 0});
             if (::poll(watched.data(), watched.size(), 20) <= 0) continue;
