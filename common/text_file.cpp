@@ -4,18 +4,34 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-FilePtr OpenRegularFile(const char* path, uint64_t maxBytes) {
+#include <cerrno>
+#include <cstring>
+
+int OpenRegularFd(const char* path, uint64_t maxBytes, std::string* fault) {
+    std::string why;
     const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > maxBytes) {
-        ::close(fd);
-        return nullptr;
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        why = std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        why = "not a regular file";
+    } else if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+        why = "larger than " + std::to_string(maxBytes >> 20) + " MiB";
+    } else {
+        // A regular file never waits: reads go on as usual from here.
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags != -1 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != -1) return fd;
+        why = std::strerror(errno);
     }
-    // A regular file never waits: reads go on as usual from here.
-    const int flags = ::fcntl(fd, F_GETFL);
-    std::FILE* file =
-        flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1 ? nullptr : ::fdopen(fd, "rb");
+    if (fd >= 0) ::close(fd);
+    if (fault != nullptr) *fault = why;
+    return -1;
+}
+
+FilePtr OpenRegularFile(const char* path, uint64_t maxBytes) {
+    const int fd = OpenRegularFd(path, maxBytes);
+    if (fd < 0) return nullptr;
+    std::FILE* file = ::fdopen(fd, "rb");
     if (file == nullptr) ::close(fd);
     return FilePtr(file);
 }

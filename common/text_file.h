@@ -25,7 +25,12 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // Opens path for reading without waiting (a FIFO or a device would block the
 // open, or feed a reader without end) and keeps it only when it is a regular
-// file, a link to one included, of at most maxBytes. Null otherwise.
+// file, a link to one included, of at most maxBytes; reads then wait as usual.
+// -1 otherwise, with why in fault when given ("not a regular file", "larger
+// than N MiB", or the system's reason).
+int OpenRegularFd(const char* path, uint64_t maxBytes, std::string* fault = nullptr);
+
+// OpenRegularFd as a stream. Null when it refuses the file.
 FilePtr OpenRegularFile(const char* path, uint64_t maxBytes);
 
 // The text-mode line read on an open file: up to size - 1 bytes, stopping after

@@ -1,6 +1,5 @@
 #include "platform/kit/file_read.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <utility>
+
+#include "common/text_file.h"
 
 namespace kit::detail {
 namespace {
@@ -27,26 +28,10 @@ std::string MiB(uint64_t bytes) {
 
 bool ReadRegularFile(const std::string& path, uint64_t maxBytes, std::vector<unsigned char>& bytes,
                      std::string& error) {
-    const Fd file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
-    if (file.fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
+    const Fd file{OpenRegularFd(path.c_str(), maxBytes, &error)};
+    if (file.fd < 0) return false;
     struct stat st;
     if (::fstat(file.fd, &st) != 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        error = "not a regular file";
-        return false;
-    }
-    if (static_cast<uint64_t>(st.st_size) > maxBytes) {
-        error = "larger than " + MiB(maxBytes);
-        return false;
-    }
-    const int flags = ::fcntl(file.fd, F_GETFL);
-    if (flags == -1 || ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
         error = std::strerror(errno);
         return false;
     }
