@@ -47,6 +47,18 @@ void Serve(const PendingPeer& peer, const std::function<int64_t(const Message&)>
     (void)::send(peer.Fd(), answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
+// Takes a socket file's name over only from a dead socket of our own user:
+// a process of an earlier boot or another pid namespace that had our pid.
+bool TakeOverStale(const std::string& name, std::string& error) {
+    struct stat st {};
+    if (detail::ProbeSocket(name) != detail::Liveness::kStale || ::lstat(name.c_str(), &st) != 0 ||
+        !S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid()) {
+        error = "the window socket " + name + " is already in use";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 struct Receiver::Impl {
@@ -62,7 +74,8 @@ struct Receiver::Impl {
     uint64_t nextSerial = 0;
 
     bool Register(const std::string& titleUtf8, const std::vector<std::string>& candidates);
-    bool Bind(const detail::SocketAddress& address);
+    bool Bind(const std::string& hidden);
+    bool Publish(const std::string& hidden);
     void AcceptWaiting();
     void Close();
 };
@@ -94,22 +107,20 @@ void Receiver::Impl::Close() {
     listener.Reset();
 }
 
-bool Receiver::Impl::Bind(const detail::SocketAddress& address) {
+bool Receiver::Impl::Bind(const std::string& hidden) {
+    const detail::SocketAddress address(hidden);
+    if (!address.Valid()) {
+        error = address.Fault() + ": " + path;
+        return false;
+    }
     if (::bind(listener.Get(), address.Get(), address.Size()) == 0) return true;
     if (errno != EADDRINUSE) {
         error = SystemError("cannot create the window socket", path);
         return false;
     }
-    // Our own name is taken: a process of an earlier boot or another pid
-    // namespace with our pid. Take the name over only from a dead socket.
-    struct stat st {};
-    if (detail::ProbeSocket(path) != detail::Liveness::kStale || ::lstat(path.c_str(), &st) != 0 ||
-        !S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid()) {
-        error = "the window socket " + path + " is already in use";
-        return false;
-    }
-    if (::unlink(path.c_str()) != 0 || ::bind(listener.Get(), address.Get(), address.Size()) != 0) {
-        error = SystemError("cannot replace the stale window socket", path);
+    if (!TakeOverStale(hidden, error)) return false;
+    if (::unlink(hidden.c_str()) != 0 || ::bind(listener.Get(), address.Get(), address.Size()) != 0) {
+        error = SystemError("cannot replace the stale window socket", hidden);
         return false;
     }
     return true;
@@ -122,33 +133,45 @@ bool Receiver::Impl::Register(const std::string& titleUtf8, const std::vector<st
         return false;
     }
     owner = ::getpid();
-    path = dir + "/" + detail::SocketName(detail::TitleKey(titleUtf8), owner);
+    const std::string key = detail::TitleKey(titleUtf8);
+    path = dir + "/" + detail::SocketName(key, owner);
+    // Bound and made to listen under a name no sender looks for, then renamed
+    // into place: a sender that finds the name can connect, and never mistakes
+    // a window still starting for a dead one and removes its socket.
+    const std::string hidden = dir + "/" + detail::HiddenSocketName(key, owner);
 
-    const detail::SocketAddress address(path);
-    if (!address.Valid()) {
-        error = address.Fault() + ": " + path;
-        return false;
-    }
     listener = UniqueFd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!listener) {
         error = SystemError("cannot create a socket for", path);
         return false;
     }
-    if (!Bind(address)) {
+    if (!Bind(hidden)) {
         listener.Reset();
         return false;
     }
-    struct stat st {};
-    if (::chmod(path.c_str(), 0600) != 0 || ::lstat(path.c_str(), &st) != 0 ||
-        ::listen(listener.Get(), kBacklog) != 0) {
-        error = SystemError("cannot listen on the window socket", path);
-        ::unlink(path.c_str());
+    if (!Publish(hidden)) {
+        ::unlink(hidden.c_str());
         listener.Reset();
+        return false;
+    }
+    error.clear();
+    return true;
+}
+
+// Listens under the hidden name, then gives the socket its own name.
+bool Receiver::Impl::Publish(const std::string& hidden) {
+    if (::chmod(hidden.c_str(), 0600) != 0 || ::listen(listener.Get(), kBacklog) != 0) {
+        error = SystemError("cannot listen on the window socket", path);
+        return false;
+    }
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && !TakeOverStale(path, error)) return false;
+    if (::rename(hidden.c_str(), path.c_str()) != 0 || ::lstat(path.c_str(), &st) != 0) {
+        error = SystemError("cannot name the window socket", path);
         return false;
     }
     device = st.st_dev;
     inode = st.st_ino;
-    error.clear();
     return true;
 }
 

@@ -81,4 +81,8 @@ std::string SocketName(const std::string& key, long pid) {
     return key + "." + std::to_string(pid);
 }
 
+std::string HiddenSocketName(const std::string& key, long pid) {
+    return key + "~" + std::to_string(pid);
+}
+
 }  // namespace winmsg::detail

@@ -42,4 +42,9 @@ std::optional<unsigned long long> SocketPidOf(const std::string& name, const std
 
 std::string SocketName(const std::string& key, long pid);
 
+// The name a socket is bound under until it listens: as long as its final
+// name, so that every title that fits one fits the other, and no name that
+// SocketPidOf takes.
+std::string HiddenSocketName(const std::string& key, long pid);
+
 }  // namespace winmsg::detail

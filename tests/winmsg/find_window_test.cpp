@@ -5,10 +5,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <ostream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -244,6 +246,29 @@ TEST_F(FindWindowTest, StaleSocketUnderOurOwnNameIsTakenOver) {
     winmsg::Receiver receiver("Olvarin");
     ASSERT_TRUE(receiver.IsRegistered()) << receiver.Error();
     EXPECT_TRUE(winmsg::FindWindow("Olvarin").has_value());
+}
+
+// A sender looking for the window while it registers, as the editor may at
+// the battle program's start: it must not take the new socket for a dead one
+// and remove it, which left the window unreachable for good.
+TEST_F(FindWindowTest, WindowThatIsRegisteringIsNeverRemovedAsStale) {
+    ASSERT_FALSE(winmsg::ChannelDirectory().empty());
+    std::atomic<bool> done{false};
+    std::thread sender([&done] {
+        while (!done) (void)winmsg::FindWindow("Olvarin");
+    });
+    int registered = 0;
+    int removed = 0;
+    for (int i = 0; i < 2000; ++i) {
+        winmsg::Receiver receiver("Olvarin");
+        if (!receiver.IsRegistered()) continue;
+        ++registered;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(receiver.SocketPath()))) ++removed;
+    }
+    done = true;
+    sender.join();
+    EXPECT_EQ(registered, 2000);
+    EXPECT_EQ(removed, 0);
 }
 
 TEST_F(FindWindowTest, OverlongTitleIsReportedNotTruncated) {
