@@ -69,13 +69,14 @@ field() { awk -v k="$2" '$1 == k { print $2 }' "$work/$1.out"; }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # finish NAME: closes the window as its close box does and waits for the end;
-# sets exit_ms to the time from the close to the end. One that has not ended
+# sets exit_ms to the time from the close to the end (polled every 5 ms). One that has not ended
 # after 5 s is killed and the run fails: a hang is not a timing.
 finish() {
     local name=$1 window start
     window=$(field "$name" window)
-    start=$(now_ms)
     [[ -n "$window" ]] && "$close_window" close "$window" >/dev/null 2>&1
+    # From the close delivered: the closer's own start is not the program's.
+    start=$(now_ms)
     for _ in $(seq 1 1000); do
         kill -0 "$probe_pid" 2>/dev/null || break
         sleep 0.005
@@ -108,35 +109,54 @@ start_text=(--look 200 220 260 40 FFFFFF)
 # moves on each frame and can be missed by the look).
 bare_look=(--look 600 0 40 40 203040)
 
-say "olvarin's start-up step by step"
-"$build/bench/bench_startup_steps" || fail "the start-up steps were not measured"
-
-# Turn about, so that both see the same load.
-say "olvarin and bare presenter start-up, $runs runs each"
-shown=() mapped=() bare_shown=() exits=()
-for run in $(seq 1 "$runs"); do
+# Turn about, so that both see the same load, and each goes first in every
+# other run (the first run of each is then a cold start, the other's libraries
+# not yet loaded by the other program). The step clocks run in every round.
+start_bare() {
     launch bare bench-bare "${bare_look[@]}" -- "$bare" bench-bare
     await bare shown_ms || fail "the bare presenter showed nothing"
     bare_shown+=("$(field bare shown_ms)")
     finish bare
+}
+start_olvarin() {
     launch olvarin Olvarin "${start_text[@]}" -- "$olvarin"
     await olvarin shown_ms || fail "olvarin showed no start screen"
     shown+=("$(field olvarin shown_ms)")
     mapped+=("$(field olvarin mapped_ms)")
-    if [[ $run -lt $runs ]]; then
-        sleep 0.2  # past the start, as a player closes it
-        finish olvarin
-        exits+=("$exit_ms")
+    peaks+=("$(peak_kib "$(field olvarin pid)")")
+    sleep 0.2  # past the start, as a player closes it
+    finish olvarin
+    exits+=("$exit_ms")
+}
+say "olvarin and bare presenter start-up, and olvarin's start-up step by step, $runs runs each"
+shown=() mapped=() bare_shown=() exits=() peaks=()
+: >"$work/steps.out"
+for run in $(seq 1 "$runs"); do
+    if ((run % 2)); then
+        start_olvarin
+        start_bare
+    else
+        start_bare
+        start_olvarin
     fi
+    "$build/bench/bench_startup_steps" >>"$work/steps.out" || fail "the start-up steps were not measured"
 done
-olv_pid=$(field olvarin pid)
-olv_probe=$probe_pid
 echo "olvarin.startup_shown_ms $(printf '%s\n' "${shown[@]}" | median)"
 echo "olvarin.startup_shown_first_ms ${shown[0]}"
 echo "olvarin.startup_mapped_ms $(printf '%s\n' "${mapped[@]}" | median)"
-echo "olvarin.startup_peak_kib $(peak_kib "$olv_pid")"
+echo "olvarin.startup_peak_kib $(printf '%s\n' "${peaks[@]}" | sort -n | tail -1)"
 echo "bare.startup_shown_ms $(printf '%s\n' "${bare_shown[@]}" | median)"
-[[ ${#exits[@]} -gt 0 ]] && echo "olvarin.exit_ms $(printf '%s\n' "${exits[@]}" | median)"
+echo "olvarin.exit_ms $(printf '%s\n' "${exits[@]}" | median)"
+# Each step's median, in the order the steps ran.
+for step in $(awk '!seen[$1]++ { print $1 }' "$work/steps.out"); do
+    echo "$step $(awk -v k="$step" '$1 == k { print $2 }' "$work/steps.out" | median)"
+done
+
+# The olvarin that gets the messages and whose frames are measured.
+launch olvarin Olvarin "${start_text[@]}" -- "$olvarin"
+await olvarin shown_ms || fail "olvarin showed no start screen"
+olv_pid=$(field olvarin pid)
+olv_probe=$probe_pid
 
 say "battle start messages"
 "$sender" --party 4 --count "${BENCH_MESSAGES:-60}" >"$work/messages.out" || fail "the messages were not answered"
@@ -159,15 +179,22 @@ done
 olv_before=$(cpu_ticks "$olv_pid") olv_ns_before=$(cpu_ns "$olv_pid")
 bare_before=$(cpu_ticks "$bare_pid") bare_ns_before=$(cpu_ns "$bare_pid")
 sleep "$seconds"
+# Read in the same order as before the span, so that every figure spans the same time.
+declare -A thread_after thread_ns_after
+for task in /proc/"$olv_pid"/task/*; do
+    thread_after[${task##*/}]=$(cpu_ticks "$olv_pid/task/${task##*/}")
+    thread_ns_after[${task##*/}]=$(thread_ns "$olv_pid" "${task##*/}")
+done
 olv_after=$(cpu_ticks "$olv_pid") olv_ns_after=$(cpu_ns "$olv_pid")
 bare_after=$(cpu_ticks "$bare_pid") bare_ns_after=$(cpu_ns "$bare_pid")
 # Per thread: the main thread (update, draw, present) apart from the sound mixer.
 other_ns=0
 for task in /proc/"$olv_pid"/task/*; do
     tid=${task##*/}
+    [[ -n "${thread_after[$tid]:-}" ]] || continue
     name=$(tr -c 'A-Za-z0-9_\n' '_' <"$task/comm")
-    echo "olvarin.thread_ticks.$name $(($(cpu_ticks "$olv_pid/task/$tid") - ${thread_before[$tid]:-0}))"
-    spent=$(($(thread_ns "$olv_pid" "$tid") - ${thread_ns_before[$tid]:-0}))
+    echo "olvarin.thread_ticks.$name $((${thread_after[$tid]} - ${thread_before[$tid]:-0}))"
+    spent=$((${thread_ns_after[$tid]} - ${thread_ns_before[$tid]:-0}))
     if [[ $tid == "$olv_pid" ]]; then
         echo "olvarin.main_thread_ns $spent"
     else

@@ -13,7 +13,8 @@ build=$(cd "${1:-build}" && pwd)
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 for tool in battle/olvarin editor/tamvelde tests/kit/kit_x11_probe bench/bench_bare_present \
-    bench/bench_send_battle_start bench/bench_logic_frames bench/bench_startup_probe bench/bench_full_present; do
+    bench/bench_send_battle_start bench/bench_logic_frames bench/bench_startup_probe bench/bench_full_present \
+    bench/bench_startup_steps; do
     if [[ ! -x "$build/$tool" ]]; then
         echo "bench: $build/$tool is not built" >&2
         exit 1
@@ -38,7 +39,8 @@ echo "bench: battle logic on the kit's test mode, ${BENCH_FRAMES:-36000} frames"
 "$root/tests/e2e/run-with-xvfb.sh" "$root/bench/x11_figures.sh" "$build" "$work/game" >>"$figures"
 
 # All arithmetic on the collected "name value" lines.
-awk '
+end_load=$(cut -d' ' -f1-3 /proc/loadavg)
+awk -v end_load="$end_load" '
 { v[$1] = $2 }
 /^steps\./ { steps = steps sprintf(" %s %s ms,", substr($1, 7, length($1) - 9), $2) }
 function mib(kib) { return kib / 1024 }
@@ -74,17 +76,18 @@ END {
     printf "  ignored message         median %6.2f ms, mean %6.2f ms, max %6.2f ms (the wait for the next frame)\n", v["message.ignored.median_us"] / 1000, v["message.ignored.mean_us"] / 1000, v["message.ignored.max_us"] / 1000
     printf "  battle start            median %6.2f ms, mean %6.2f ms, max %6.2f ms\n", v["message.start.median_us"] / 1000, v["message.start.mean_us"] / 1000, v["message.start.max_us"] / 1000
     printf "  handling (difference)   %.2f ms +- %.2f ms = %.2f frame (target <= 0.5); set-up on test mode: median %.2f ms, first %.2f ms\n", v["message.handling_mean_us"] / 1000, v["message.handling_stderr_us"] / 1000, handling_frames, v["logic.build_median_ms"], v["logic.build_first_ms"]
-    printf "Start-up, from exec to the first frame shown (median of %d runs; the first run also shown)\n", ENVIRON["BENCH_RUNS"] ? ENVIRON["BENCH_RUNS"] : 7
+    printf "Start-up, from exec to the first frame shown (median of %d runs; the first, cold run also shown)\n", ENVIRON["BENCH_RUNS"] ? ENVIRON["BENCH_RUNS"] : 7
     printf "  olvarin                 %6.1f ms (first run %.1f ms; window mapped at %.1f ms)  target <= 250\n", v["olvarin.startup_shown_ms"], v["olvarin.startup_shown_first_ms"], v["olvarin.startup_mapped_ms"]
     printf "  bare SDL2 presenter     %6.1f ms (started in turn with olvarin)\n", v["bare.startup_shown_ms"]
     printf "  ratio                   %6.2f     target <= 1.5\n", startup_ratio
     sub(/,$/, "", steps)
-    printf "  olvarin step by step (one run):%s\n", steps
-    printf "  olvarin exit, from the close box to the process end (median) %.0f ms\n", v["olvarin.exit_ms"]
+    printf "  olvarin step by step (medians):%s\n", steps
+    printf "  olvarin exit, from the close box to the process end (median, polled every 5 ms) %.0f ms\n", v["olvarin.exit_ms"]
     printf "  tamvelde, dialog mapped %6.1f ms (first run %.1f ms)\n", v["tamvelde.startup_mapped_ms"], v["tamvelde.startup_mapped_first_ms"]
     printf "  tamvelde, %d rows in Field.csv and EnemyPartyTable.csv: %.1f ms (first run %.1f ms)  target <= 1000\n", v["tamvelde.big_rows"], v["tamvelde.big_startup_mapped_ms"], v["tamvelde.big_startup_mapped_first_ms"]
     printf "Peak resident memory (VmHWM)\n"
     printf "  olvarin %.1f MiB (target <= 64), tamvelde %.1f MiB, bare presenter %.1f MiB\n", mib(olv_peak), mib(v["tamvelde.peak_kib"]), mib(v["bare.peak_kib"])
+    printf "Load average %s at the end\n", end_load
     printf "\n"
     printf "frame_cost_ratio_main_thread %.2f none\n", main_ratio
     printf "frame_cost_sound_thread_ms %.3f none\n", other_ms
