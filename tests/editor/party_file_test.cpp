@@ -28,6 +28,7 @@
 #include "platform/dlg/file_dialog.h"
 #include "tests/support/files.h"
 #include "tests/support/nobody.h"
+#include "tests/support/setup_record.h"
 
 namespace fs = std::filesystem;
 
@@ -127,14 +128,12 @@ TEST_F(PartyFileTest, SaveWritesTheFormatByteForByte) {
     ShowSampleInControls(3, -2147483647 - 1);
     Save(dir_ / "party.csv");
 
-    std::string expected = "3,-2147483648\r\n";
-    for (int i = 0; i < 4; ++i) {
-        const CHAR_INFO_ST member = Member(i);
-        expected += std::to_string(member.id) + "," + member.name;
-        for (int v = 0; v < kCharInfoValueCount; ++v)
-            expected += ", " + std::to_string(CharInfoValues(member)[v]);
-        expected += "\r\n";
-    }
+    BATTLE_SETUP_ST setup = test_support::EmptySetup(0, 0);
+    setup.partySize = 3;
+    setup.money = -2147483647 - 1;
+    for (int i = 0; i < 4; ++i) setup.charInfo[i] = Member(i);
+    const std::string expected = test_support::SavedPartyFile(setup);
+    EXPECT_EQ(expected.substr(0, 15), "3,-2147483648\r\n");
     EXPECT_EQ(ReadFileBytes(dir_ / "party.csv"), expected);
     EXPECT_NE(expected.find("\r\n2,Mira, -7, 2001, 1, 2003, 2147483647, "), std::string::npos);
     EXPECT_TRUE(boxes_.empty());
