@@ -213,4 +213,28 @@ TEST_P(FolderPermissionTest, WritesInPlaceOnlyAnExistingFileItMayWrite) {
 INSTANTIATE_TEST_SUITE_P(Cases, FolderPermissionTest, ::testing::ValuesIn(kFolderCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// In place there is no old file to fall back on: unlike the replacing writer, a
+// writer dropped before Commit leaves the target holding what was flushed.
+TEST_F(TextFileWriterTest, InPlaceWriterDroppedBeforeCommitLeavesWhatWasFlushed) {
+    test_support::NobodysFolder folder(dir_, "folder");
+    const fs::path target = folder.AddFile("party.csv", "old contents, longer than the new ones", 0644);
+    folder.SetMode(0555);
+    struct stat before {};
+    ASSERT_EQ(::lstat(target.c_str(), &before), 0);
+    {
+        test_support::ActAsNobody nobody;
+        if (!nobody.Ok()) GTEST_SKIP() << "runs as root and cannot act as nobody: no permission would apply";
+        dlg::TextFileWriter file;
+        ASSERT_TRUE(file.Create(target.string()));
+        file.WriteString("1,2\n");
+        file.Flush();
+        file.WriteString("a\n");
+    }
+    EXPECT_EQ(ReadFileBytes(target), "1,2\r\n") << "the flushed bytes, without the queued ones";
+    struct stat after {};
+    ASSERT_EQ(::lstat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, not a replacement";
+    EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"party.csv"});
+}
+
 }  // namespace
