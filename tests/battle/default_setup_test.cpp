@@ -1,7 +1,6 @@
 // Reading the default party from ./res/default.csv.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -14,32 +13,11 @@ namespace {
 using core_test::BattleCoreTest;
 using core_test::MemberLine;
 using core_test::WriteFile;
-
-// The record the default battle reads its party into.
-BATTLE_SETUP_ST ZeroSetup() {
-    return test_support::EmptySetup(1, 3);
-}
-
-// The bytes of a party file as the editor's save writes them: "%d,%d" and
-// "%d,%s" followed by 29 times ", %d", each line ended by CR LF.
-std::string SavedFile(const BATTLE_SETUP_ST& setup) {
-    char buf[1024];
-    std::snprintf(buf, sizeof buf, "%d,%d\r\n", setup.partySize, setup.money);
-    std::string file = buf;
-    for (const CHAR_INFO_ST& member : setup.charInfo) {
-        std::snprintf(buf, sizeof buf, "%d,%.32s", member.id, member.name);
-        file += buf;
-        for (const int32_t* value = &member.level; value <= &member.silence; ++value) {
-            std::snprintf(buf, sizeof buf, ", %d", *value);
-            file += buf;
-        }
-        file += "\r\n";
-    }
-    return file;
-}
+using test_support::DefaultBattleSetup;
+using test_support::SavedPartyFile;
 
 TEST_F(BattleCoreTest, SavedFileReadsBackUnchanged) {
-    BATTLE_SETUP_ST written = ZeroSetup();
+    BATTLE_SETUP_ST written = DefaultBattleSetup();
     written.partySize = 3;
     written.money = 123456;
     for (int i = 0; i < 4; ++i) {
@@ -49,9 +27,9 @@ TEST_F(BattleCoreTest, SavedFileReadsBackUnchanged) {
         int32_t* values = CharInfoValues(member);
         for (int v = 0; v < kCharInfoValueCount; ++v) values[v] = (i + 1) * 1000 - v * 77;
     }
-    WriteFile("res/default.csv", SavedFile(written));
+    WriteFile("res/default.csv", SavedPartyFile(written));
 
-    BATTLE_SETUP_ST read = ZeroSetup();
+    BATTLE_SETUP_ST read = DefaultBattleSetup();
     EXPECT_TRUE(LoadDefaultSetup(&read));
     EXPECT_EQ(std::memcmp(&read, &written, sizeof read), 0);
 }
@@ -91,7 +69,7 @@ class DefaultSetupTest : public BattleCoreTest, public ::testing::WithParamInter
 TEST_P(DefaultSetupTest, Reads) {
     const DefaultCase& c = GetParam();
     WriteFile("res/default.csv", c.file);
-    BATTLE_SETUP_ST setup = ZeroSetup();
+    BATTLE_SETUP_ST setup = DefaultBattleSetup();
     EXPECT_TRUE(LoadDefaultSetup(&setup));
     EXPECT_EQ(setup.partySize, c.partySize);
     EXPECT_EQ(setup.money, c.money);
@@ -109,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(DefaultParty, DefaultSetupTest, ::testing::ValuesIn(kDe
 
 TEST_F(BattleCoreTest, SlotsWithoutALineKeepTheCallersValues) {
     WriteFile("res/default.csv", "2,0\r\n" + MemberLine(4, "Solo", 1, 9, 0, 1));
-    BATTLE_SETUP_ST setup = ZeroSetup();
+    BATTLE_SETUP_ST setup = DefaultBattleSetup();
     setup.charInfo[1].id = 2;
     std::strcpy(setup.charInfo[1].name, "Kept");
     LoadDefaultSetup(&setup);

@@ -4,11 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
-#include <sys/stat.h>
 
 #include <atomic>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -23,6 +21,7 @@
 #include "editor_fixture.h"
 #include "platform/dlg/application.h"
 #include "platform/winmsg/winmsg.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -45,19 +44,11 @@ protected:
     void SetUp() override {
         MainDlgTest::SetUp();
         // A channel of this test's own: no other window can answer.
-        const char* previous = std::getenv("XDG_RUNTIME_DIR");
-        previousRuntime_ = previous ? std::optional<std::string>(previous) : std::nullopt;
-        fs::create_directory(dir_ / "run");
-        fs::permissions(dir_ / "run", fs::perms::owner_all, fs::perm_options::replace);
-        ::setenv("XDG_RUNTIME_DIR", (dir_ / "run").c_str(), 1);
+        runtime_.emplace("XDG_RUNTIME_DIR", "editor-run");
     }
     void TearDown() override {
         receiver_.reset();
-        if (previousRuntime_) {
-            ::setenv("XDG_RUNTIME_DIR", previousRuntime_->c_str(), 1);
-        } else {
-            ::unsetenv("XDG_RUNTIME_DIR");
-        }
+        runtime_.reset();
         MainDlgTest::TearDown();
     }
 
@@ -100,7 +91,7 @@ protected:
         WriteTable("EnemyPartyTable.csv", {"1,Slimes", "3,Goblins"});
     }
 
-    std::optional<std::string> previousRuntime_;
+    std::optional<test_support::ScopedEnvFolder> runtime_;
     std::optional<winmsg::Receiver> receiver_;
 };
 

@@ -22,10 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The record the default battle reads its party into.
-BATTLE_SETUP_ST DefaultBattleSetup() {
-    return test_support::EmptySetup(1, 3);
-}
+using test_support::DefaultBattleSetup;
 
 class EditorToBattleTest : public MainDlgTest {
 protected:

@@ -28,6 +28,7 @@
 #include "platform/dlg/file_dialog.h"
 #include "tests/support/files.h"
 #include "tests/support/nobody.h"
+#include "tests/support/setup_record.h"
 
 namespace fs = std::filesystem;
 
@@ -127,14 +128,12 @@ TEST_F(PartyFileTest, SaveWritesTheFormatByteForByte) {
     ShowSampleInControls(3, -2147483647 - 1);
     Save(dir_ / "party.csv");
 
-    std::string expected = "3,-2147483648\r\n";
-    for (int i = 0; i < 4; ++i) {
-        const CHAR_INFO_ST member = Member(i);
-        expected += std::to_string(member.id) + "," + member.name;
-        for (int v = 0; v < kCharInfoValueCount; ++v)
-            expected += ", " + std::to_string(CharInfoValues(member)[v]);
-        expected += "\r\n";
-    }
+    BATTLE_SETUP_ST setup = test_support::EmptySetup(0, 0);
+    setup.partySize = 3;
+    setup.money = -2147483647 - 1;
+    for (int i = 0; i < 4; ++i) setup.charInfo[i] = Member(i);
+    const std::string expected = test_support::SavedPartyFile(setup);
+    EXPECT_EQ(expected.substr(0, 15), "3,-2147483648\r\n");
     EXPECT_EQ(ReadFileBytes(dir_ / "party.csv"), expected);
     EXPECT_NE(expected.find("\r\n2,Mira, -7, 2001, 1, 2003, 2147483647, "), std::string::npos);
     EXPECT_TRUE(boxes_.empty());
@@ -415,10 +414,10 @@ const FolderCase kFolderCases[] = {
 class PartyFolderPermissionTest : public PartyFileTest, public ::testing::WithParamInterface<FolderCase> {
 protected:
     void TearDown() override {
-        if (!folder_.empty()) ::chmod(folder_.c_str(), 0755);  // lets a user who is not root remove it
+        folder_.reset();
         PartyFileTest::TearDown();
     }
-    fs::path folder_;
+    std::optional<test_support::NobodysFolder> folder_;
 };
 
 TEST_P(PartyFolderPermissionTest, SavesWhereTheFileMayBeWrittenAndSaysSoElsewhere) {
@@ -427,19 +426,12 @@ TEST_P(PartyFolderPermissionTest, SavesWhereTheFileMayBeWrittenAndSaysSoElsewher
     Save(dir_ / "reference.csv");  // the same set-up where a new file may be made
     const std::string expected = ReadFileBytes(dir_ / "reference.csv");
 
-    folder_ = dir_ / "folder";
-    const fs::path target = folder_ / "party.csv";
-    fs::create_directory(folder_);
-    ASSERT_EQ(::chmod(dir_.c_str(), 0711), 0) << "nobody must reach the folder";
-    test_support::GiveToNobodyWhenRoot(folder_);
+    folder_.emplace(dir_, "folder");
+    const fs::path target = folder_->Path() / "party.csv";
     const std::string old(2000, 'o');
-    if (c.targetMode != 0) {
-        WriteBytes(target, old);
-        ASSERT_EQ(::chmod(target.c_str(), c.targetMode), 0);
-        test_support::GiveToNobodyWhenRoot(target);
-    }
-    ASSERT_EQ(::chmod(folder_.c_str(), c.folderMode), 0);
-    const std::vector<std::string> entriesBefore = FolderEntries(folder_);
+    if (c.targetMode != 0) folder_->AddFile("party.csv", old, c.targetMode);
+    folder_->SetMode(c.folderMode);
+    const std::vector<std::string> entriesBefore = FolderEntries(folder_->Path());
     {
         test_support::ActAsNobody nobody;
         if (!nobody.Ok()) GTEST_SKIP() << "runs as root and cannot act as nobody: no permission would apply";
@@ -456,7 +448,7 @@ TEST_P(PartyFolderPermissionTest, SavesWhereTheFileMayBeWrittenAndSaysSoElsewher
             EXPECT_EQ(ReadFileBytes(target), old);
         }
     }
-    EXPECT_EQ(FolderEntries(folder_), entriesBefore) << "nothing made or left beside the file";
+    EXPECT_EQ(FolderEntries(folder_->Path()), entriesBefore) << "nothing made or left beside the file";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PartyFolderPermissionTest, ::testing::ValuesIn(kFolderCases),

@@ -7,9 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,11 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using test_support::FolderEntries;
 using test_support::ReadFileBytes;
-
-size_t EntryCount(const fs::path& folder) {
-    return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
-}
 
 using TextFileWriterTest = TempDirTest;
 
@@ -48,7 +45,7 @@ TEST_F(TextFileWriterTest, CommitReplacesTheTargetWithCrLfTextAndKeepsItsPermiss
     EXPECT_EQ(ReadFileBytes(target), "1,2\r\na\r\nb\r\n");
     EXPECT_EQ(fs::status(target).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    EXPECT_EQ(EntryCount(dir_), 1u);
+    EXPECT_EQ(FolderEntries(dir_).size(), 1u);
 }
 
 TEST_F(TextFileWriterTest, WriterDroppedBeforeCommitLeavesNoTraceAndNoChange) {
@@ -59,10 +56,10 @@ TEST_F(TextFileWriterTest, WriterDroppedBeforeCommitLeavesNoTraceAndNoChange) {
         ASSERT_TRUE(file.Create(target.string()));
         file.WriteString("new\n");
         file.Flush();
-        EXPECT_EQ(EntryCount(dir_), 2u);
+        EXPECT_EQ(FolderEntries(dir_).size(), 2u);
     }
     EXPECT_EQ(ReadFileBytes(target), "old");
-    EXPECT_EQ(EntryCount(dir_), 1u);
+    EXPECT_EQ(FolderEntries(dir_).size(), 1u);
 }
 
 TEST_F(TextFileWriterTest, LinkIsFollowedAndStaysALink) {
@@ -75,7 +72,7 @@ TEST_F(TextFileWriterTest, LinkIsFollowedAndStaysALink) {
     file.Commit();
     EXPECT_TRUE(fs::is_symlink(dir_ / "link.csv"));
     EXPECT_EQ(ReadFileBytes(dir_ / "real" / "party.csv"), "new\r\n");
-    EXPECT_EQ(EntryCount(dir_ / "real"), 1u);
+    EXPECT_EQ(FolderEntries(dir_ / "real").size(), 1u);
 }
 
 TEST_F(TextFileWriterTest, NewFileTakesTheUsualPermissions) {
@@ -104,8 +101,8 @@ TEST_F(TextFileWriterTest, CannotCreateWhereNoFileCanBe) {
         dlg::TextFileWriter file;
         EXPECT_FALSE(file.Create(path.string()));
     }
-    EXPECT_EQ(EntryCount(dir_), 1u);
-    EXPECT_EQ(EntryCount(dir_ / "folder"), 0u);
+    EXPECT_EQ(FolderEntries(dir_).size(), 1u);
+    EXPECT_EQ(FolderEntries(dir_ / "folder").size(), 0u);
 }
 
 TEST_F(TextFileWriterTest, RenameThatFailsThrowsAndLeavesNoNewFile) {
@@ -117,7 +114,7 @@ TEST_F(TextFileWriterTest, RenameThatFailsThrowsAndLeavesNoNewFile) {
     std::ofstream(target / "inside") << "keeps the folder from being replaced";
     EXPECT_THROW(file.Commit(), dlg::FileError);
     EXPECT_TRUE(fs::is_directory(target));
-    EXPECT_EQ(EntryCount(dir_), 1u);
+    EXPECT_EQ(FolderEntries(dir_).size(), 1u);
 }
 
 enum class Target { None, Writable, ReadOnly, Fifo };
@@ -147,33 +144,28 @@ class FolderPermissionTest : public TempDirTest, public ::testing::WithParamInte
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        folder_ = dir_ / "folder";
-        target_ = folder_ / "party.csv";
-        fs::create_directory(folder_);
-        ASSERT_EQ(::chmod(dir_.c_str(), 0711), 0) << "nobody must reach the folder";
-        test_support::GiveToNobodyWhenRoot(folder_);
+        folder_.emplace(dir_, "folder");
+        target_ = folder_->Path() / "party.csv";
         switch (GetParam().target) {
         case Target::None:
             break;
         case Target::Writable:
         case Target::ReadOnly:
-            std::ofstream(target_) << "old contents, longer than the new ones";
-            ASSERT_EQ(::chmod(target_.c_str(), GetParam().target == Target::Writable ? 0644 : 0444), 0);
-            test_support::GiveToNobodyWhenRoot(target_);
+            folder_->AddFile("party.csv", "old contents, longer than the new ones",
+                             GetParam().target == Target::Writable ? 0644 : 0444);
             break;
         case Target::Fifo:
-            ASSERT_EQ(::mkfifo(target_.c_str(), 0666), 0);
-            test_support::GiveToNobodyWhenRoot(target_);
+            folder_->AddFifo("party.csv");
             break;
         }
-        ASSERT_EQ(::chmod(folder_.c_str(), GetParam().folderMode), 0);
+        folder_->SetMode(GetParam().folderMode);
     }
     void TearDown() override {
-        ::chmod(folder_.c_str(), 0755);  // lets a user who is not root remove it
+        folder_.reset();
         TempDirTest::TearDown();
     }
 
-    fs::path folder_;
+    std::optional<test_support::NobodysFolder> folder_;
     fs::path target_;
 };
 
@@ -183,8 +175,8 @@ TEST_P(FolderPermissionTest, WritesInPlaceOnlyAnExistingFileItMayWrite) {
     const bool existed = ::lstat(target_.c_str(), &targetBefore) == 0;
     const std::string bytesBefore = S_ISREG(targetBefore.st_mode) ? ReadFileBytes(target_) : "";
     struct stat folderBefore {};
-    ASSERT_EQ(::stat(folder_.c_str(), &folderBefore), 0);
-    const std::vector<std::string> entriesBefore = test_support::FolderEntries(folder_);
+    ASSERT_EQ(::stat(folder_->Path().c_str(), &folderBefore), 0);
+    const std::vector<std::string> entriesBefore = FolderEntries(folder_->Path());
     {
         test_support::ActAsNobody nobody;
         if (!nobody.Ok()) GTEST_SKIP() << "runs as root and cannot act as nobody: no permission would apply";
@@ -211,8 +203,8 @@ TEST_P(FolderPermissionTest, WritesInPlaceOnlyAnExistingFileItMayWrite) {
         }
     }
     struct stat folderAfter {};
-    ASSERT_EQ(::stat(folder_.c_str(), &folderAfter), 0);
-    EXPECT_EQ(test_support::FolderEntries(folder_), entriesBefore);
+    ASSERT_EQ(::stat(folder_->Path().c_str(), &folderAfter), 0);
+    EXPECT_EQ(FolderEntries(folder_->Path()), entriesBefore);
     EXPECT_TRUE(folderAfter.st_mtim.tv_sec == folderBefore.st_mtim.tv_sec &&
                 folderAfter.st_mtim.tv_nsec == folderBefore.st_mtim.tv_nsec)
         << "no file was made or removed in the folder, not even for a moment";
@@ -220,5 +212,29 @@ TEST_P(FolderPermissionTest, WritesInPlaceOnlyAnExistingFileItMayWrite) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FolderPermissionTest, ::testing::ValuesIn(kFolderCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// In place there is no old file to fall back on: unlike the replacing writer, a
+// writer dropped before Commit leaves the target holding what was flushed.
+TEST_F(TextFileWriterTest, InPlaceWriterDroppedBeforeCommitLeavesWhatWasFlushed) {
+    test_support::NobodysFolder folder(dir_, "folder");
+    const fs::path target = folder.AddFile("party.csv", "old contents, longer than the new ones", 0644);
+    folder.SetMode(0555);
+    struct stat before {};
+    ASSERT_EQ(::lstat(target.c_str(), &before), 0);
+    {
+        test_support::ActAsNobody nobody;
+        if (!nobody.Ok()) GTEST_SKIP() << "runs as root and cannot act as nobody: no permission would apply";
+        dlg::TextFileWriter file;
+        ASSERT_TRUE(file.Create(target.string()));
+        file.WriteString("1,2\n");
+        file.Flush();
+        file.WriteString("a\n");
+    }
+    EXPECT_EQ(ReadFileBytes(target), "1,2\r\n") << "the flushed bytes, without the queued ones";
+    struct stat after {};
+    ASSERT_EQ(::lstat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, not a replacement";
+    EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"party.csv"});
+}
 
 }  // namespace

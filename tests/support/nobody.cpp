@@ -1,10 +1,12 @@
 #include "tests/support/nobody.h"
 
 #include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -58,6 +60,44 @@ void GiveToNobodyWhenRoot(const std::filesystem::path& path) {
     if (::lchown(path.c_str(), kNobody, kNobody) != 0) {
         throw std::runtime_error("cannot give " + path.string() + " to nobody: " + std::strerror(errno));
     }
+}
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& what, const std::filesystem::path& path) {
+    throw std::runtime_error("cannot " + what + " " + path.string() + ": " + std::strerror(errno));
+}
+
+}  // namespace
+
+NobodysFolder::NobodysFolder(const std::filesystem::path& parent, const std::string& name) : path_(parent / name) {
+    if (::mkdir(path_.c_str(), 0755) != 0) Fail("make the folder", path_);
+    if (::chmod(parent.c_str(), 0711) != 0) Fail("open for passage", parent);
+    GiveToNobodyWhenRoot(path_);
+}
+
+NobodysFolder::~NobodysFolder() {
+    ::chmod(path_.c_str(), 0755);
+}
+
+std::filesystem::path NobodysFolder::AddFile(const std::string& name, const std::string& bytes, mode_t mode) {
+    const std::filesystem::path path = path_ / name;
+    std::ofstream out(path, std::ios::binary);
+    if (!(out << bytes).flush()) Fail("write", path);
+    if (::chmod(path.c_str(), mode) != 0) Fail("set the mode of", path);
+    GiveToNobodyWhenRoot(path);
+    return path;
+}
+
+std::filesystem::path NobodysFolder::AddFifo(const std::string& name) {
+    const std::filesystem::path path = path_ / name;
+    if (::mkfifo(path.c_str(), 0666) != 0) Fail("make the FIFO", path);
+    GiveToNobodyWhenRoot(path);
+    return path;
+}
+
+void NobodysFolder::SetMode(mode_t mode) {
+    if (::chmod(path_.c_str(), mode) != 0) Fail("set the mode of", path_);
 }
 
 }  // namespace test_support

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace test_support {
@@ -44,5 +45,30 @@ bool BecomeNobodyForGood();
 // the user an ActAsNobody acts as; elsewhere the path is the user's already.
 // Throws std::runtime_error naming the path when it cannot.
 void GiveToNobodyWhenRoot(const std::filesystem::path& path);
+
+// A folder parent/name for tests of what its permissions allow: it and what is
+// added to it belong to the user an ActAsNobody acts as (nobody when run as
+// root), and parent is opened for passage (0711) so that nobody reaches it.
+// Fill it, then SetMode. When the object goes the folder is opened again
+// (0755) so that a user who is not root can remove it. Every step throws
+// std::runtime_error naming the path when it fails.
+class NobodysFolder {
+public:
+    NobodysFolder(const std::filesystem::path& parent, const std::string& name);
+    ~NobodysFolder();
+    NobodysFolder(const NobodysFolder&) = delete;
+    NobodysFolder& operator=(const NobodysFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+
+    // A regular file in the folder holding bytes, with mode.
+    std::filesystem::path AddFile(const std::string& name, const std::string& bytes, mode_t mode);
+    // A FIFO in the folder.
+    std::filesystem::path AddFifo(const std::string& name);
+    void SetMode(mode_t mode);
+
+private:
+    std::filesystem::path path_;
+};
 
 }  // namespace test_support

@@ -3,10 +3,12 @@
 #include <stdlib.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -32,6 +34,20 @@ TempWorkDir::TempWorkDir(std::string_view prefix) : previous_(fs::current_path()
 TempWorkDir::~TempWorkDir() {
     std::error_code ignored;
     fs::current_path(previous_, ignored);
+}
+
+ScopedEnvFolder::ScopedEnvFolder(std::string var, std::string_view prefix, const fs::path& parent)
+    : var_(std::move(var)), dir_(prefix, parent) {
+    if (const char* value = std::getenv(var_.c_str())) previous_ = value;
+    ::setenv(var_.c_str(), dir_.Path().c_str(), 1);
+}
+
+ScopedEnvFolder::~ScopedEnvFolder() {
+    if (previous_) {
+        ::setenv(var_.c_str(), previous_->c_str(), 1);
+    } else {
+        ::unsetenv(var_.c_str());
+    }
 }
 
 }  // namespace test_support

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace test_support {
@@ -36,6 +38,25 @@ public:
 
 private:
     std::filesystem::path previous_;
+    TempDir dir_;
+};
+
+// A TempDir that the environment variable var names for the object's life; the
+// variable's previous value (or its absence) is restored before the folder is
+// removed. The folder is private (mode 0700), as a runtime folder must be.
+class ScopedEnvFolder {
+public:
+    ScopedEnvFolder(std::string var, std::string_view prefix,
+                    const std::filesystem::path& parent = std::filesystem::temp_directory_path());
+    ~ScopedEnvFolder();
+    ScopedEnvFolder(const ScopedEnvFolder&) = delete;
+    ScopedEnvFolder& operator=(const ScopedEnvFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return dir_.Path(); }
+
+private:
+    std::string var_;
+    std::optional<std::string> previous_;
     TempDir dir_;
 };
 

@@ -16,14 +16,6 @@
 
 namespace winmsg_test {
 
-ScopedRuntimeDir::ScopedRuntimeDir() : dir_("winmsg-test", "/tmp"), root_(dir_.Path().string()) {
-    ::setenv("XDG_RUNTIME_DIR", root_.c_str(), 1);
-}
-
-ScopedRuntimeDir::~ScopedRuntimeDir() {
-    ::unsetenv("XDG_RUNTIME_DIR");
-}
-
 Child::Child(const std::function<int64_t()>& body) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");

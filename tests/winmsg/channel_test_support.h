@@ -16,20 +16,17 @@
 
 namespace winmsg_test {
 
-// Points XDG_RUNTIME_DIR at a fresh directory for the lifetime of the object.
+// Points XDG_RUNTIME_DIR at a fresh directory under /tmp (short enough for
+// socket paths) for the lifetime of the object.
 class ScopedRuntimeDir {
 public:
-    ScopedRuntimeDir();
-    ~ScopedRuntimeDir();
-    ScopedRuntimeDir(const ScopedRuntimeDir&) = delete;
-    ScopedRuntimeDir& operator=(const ScopedRuntimeDir&) = delete;
+    ScopedRuntimeDir() : dir_("XDG_RUNTIME_DIR", "winmsg-test", "/tmp") {}
 
-    const std::string& Root() const { return root_; }
-    std::string Channel() const { return root_ + "/kitwin"; }
+    std::string Root() const { return dir_.Path().string(); }
+    std::string Channel() const { return Root() + "/kitwin"; }
 
 private:
-    test_support::TempDir dir_;
-    std::string root_;
+    test_support::ScopedEnvFolder dir_;
 };
 
 // A forked process that runs body and reports its int64 result through a pipe.

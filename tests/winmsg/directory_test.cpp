@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -54,29 +53,17 @@ TEST(ChannelDirectoryTest, FallsBackToTmpPerUserWhenNoRuntimeDirectoryIsSet) {
 // Points HOME at a fresh folder for the lifetime of the object.
 class ScopedHome {
 public:
-    ScopedHome() : dir_("winmsg-home", "/tmp") {
-        if (const char* home = std::getenv("HOME")) previous_ = home;
-        ::setenv("HOME", Path().c_str(), 1);
-    }
-    ~ScopedHome() {
-        if (previous_) {
-            ::setenv("HOME", previous_->c_str(), 1);
-        } else {
-            ::unsetenv("HOME");
-        }
-    }
-    ScopedHome(const ScopedHome&) = delete;
-    ScopedHome& operator=(const ScopedHome&) = delete;
+    ScopedHome() : dir_("HOME", "winmsg-home", "/tmp") {}
 
     std::string Path() const { return dir_.Path().string(); }
     std::string Channel() const { return Path() + "/.cache/kitwin"; }
 
 private:
-    test_support::TempDir dir_;
-    std::optional<std::string> previous_;
+    test_support::ScopedEnvFolder dir_;
 };
 
 TEST(ChannelDirectoryTest, CandidatesAreRuntimeThenTmpThenHome) {
+    ::unsetenv("XDG_RUNTIME_DIR");  // the run's own would come back once the one below goes
     ScopedHome home;
     const std::string tmp = "/tmp/kitwin-" + std::to_string(::geteuid());
     {

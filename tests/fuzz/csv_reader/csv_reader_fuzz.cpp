@@ -1,6 +1,6 @@
 // The CSV field reader on arbitrary lines. Byte 0 picks the token size; the
 // rest is the line. The fields the reader must give are worked out beforehand,
-// in one pass over the line and without the reader's search: each comma ends a
+// one pass per separator and without the reader's search: each comma ends a
 // field; in what follows the last comma each CR ends one; in what follows the
 // last CR each LF ends one; the rest has no separator. Every token is checked
 // against the bytes of its field, and every number against strtol's reading
