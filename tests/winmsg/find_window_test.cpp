@@ -226,6 +226,79 @@ TEST_F(FindWindowTest, StaleSocketUnderOurOwnNameIsTakenOver) {
     EXPECT_TRUE(winmsg::FindWindow("Olvarin").has_value());
 }
 
+// A window socket under the name it has from bind until it listens and is
+// renamed: refusing connects (bound, not listening yet) or listening (just
+// before the rename). A sender must not take it for a window, nor remove it:
+// that would break the window in its gap.
+struct HiddenCase {
+    const char* name;
+    bool listening;
+};
+
+const HiddenCase kHiddenCases[] = {{"Refusing", false}, {"Listening", true}};
+
+void PrintTo(const HiddenCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class HiddenSocketTest : public ::testing::TestWithParam<HiddenCase> {
+protected:
+    ScopedRuntimeDir runtime_;
+};
+
+TEST_P(HiddenSocketTest, IsNeitherFoundAsAWindowNorRemoved) {
+    ASSERT_FALSE(winmsg::ChannelDirectory().empty());
+    const std::string hidden = runtime_.Channel() + "/" + kOlvarinKey + "~42";
+    test_support::UniqueFd listener;
+    if (GetParam().listening) {
+        listener = ListenOn(hidden);
+        ASSERT_TRUE(listener) << hidden << ": " << std::strerror(errno);
+    } else {
+        ASSERT_TRUE(MakeStaleSocket(hidden)) << hidden << ": " << std::strerror(errno);
+    }
+
+    EXPECT_FALSE(winmsg::FindWindow("Olvarin").has_value());
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(hidden)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HiddenSocketTest, ::testing::ValuesIn(kHiddenCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Left by a process of our pid that died between bind and rename.
+TEST_F(FindWindowTest, StaleHiddenSocketUnderOurPidIsTakenOver) {
+    ASSERT_FALSE(winmsg::ChannelDirectory().empty());
+    const std::string hidden = runtime_.Channel() + "/" + kOlvarinKey + "~" + std::to_string(::getpid());
+    ASSERT_TRUE(MakeStaleSocket(hidden)) << hidden << ": " << std::strerror(errno);
+
+    winmsg::Receiver receiver("Olvarin");
+    ASSERT_TRUE(receiver.IsRegistered()) << receiver.Error();
+    const auto window = winmsg::FindWindow("Olvarin");
+    ASSERT_TRUE(window.has_value());
+    EXPECT_EQ(window->socketPath, receiver.SocketPath());
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(hidden)));
+}
+
+// Another receiver of ours is between bind and rename: it is not ours to take.
+TEST_F(FindWindowTest, LiveHiddenSocketUnderOurPidFailsTheReceiverAndIsLeftListening) {
+    ASSERT_FALSE(winmsg::ChannelDirectory().empty());
+    const std::string pid = std::to_string(::getpid());
+    const std::string hidden = runtime_.Channel() + "/" + kOlvarinKey + "~" + pid;
+    const auto listener = ListenOn(hidden);
+    ASSERT_TRUE(listener) << hidden << ": " << std::strerror(errno);
+
+    {
+        winmsg::Receiver receiver("Olvarin");
+        EXPECT_FALSE(receiver.IsRegistered());
+        EXPECT_NE(receiver.Error().find("the window socket " + hidden + " is already in use"), std::string::npos)
+            << receiver.Error();
+    }
+    EXPECT_FALSE(std::filesystem::exists(
+        std::filesystem::symlink_status(runtime_.Channel() + "/" + kOlvarinKey + "." + pid)));
+    const int peer = test_support::ConnectTo(hidden);
+    EXPECT_GE(peer, 0) << "the hidden socket no longer listens: " << std::strerror(errno);
+    if (peer >= 0) ::close(peer);
+}
+
 // A sender looking for the window while it registers, as the editor may at
 // the battle program's start: it must not take the new socket for a dead one
 // and remove it, which left the window unreachable for good.
