@@ -35,6 +35,10 @@ std::vector<SocketFile> SocketsOf(const std::string& dir, const std::string& key
     if (!listing) return sockets;
     while (const dirent* entry = ::readdir(listing.get())) {
         const std::string name = entry->d_name;
+        // Hidden names (a window between bind and rename) are never probed nor
+        // removed, even when they refuse: that is what a window in its gap
+        // before listen looks like. So one left by a process that died in that
+        // gap stays until a later process with the same pid takes it over.
         const std::optional<unsigned long long> pid = detail::SocketPidOf(name, key);
         if (!pid) continue;
         SocketFile candidate{dir + "/" + name, {}, *pid};

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/winmsg/winmsg.h"
 #include "tests/badinput/real_program.h"
 #include "tests/support/nobody.h"
 
@@ -157,20 +158,32 @@ TEST_F(ChannelPeersTest, PeerOfAnotherUserIsClosedUnread) {
 }
 
 // The runtime channel folder opened to others: the program says which folder
-// it passed over and why, and receives in the next one of the order.
+// it passed over and why, and receives in the next one of the order, where the
+// editor finds it.
 TEST(ChannelFolderTest, RefusedFolderIsNamedWithItsFaultAndTheNextOneIsUsed) {
     GameFolder folder;
     const std::string refused = (folder.Runtime() / "kitwin").string();
     ASSERT_EQ(::mkdir(refused.c_str(), 0700), 0);
     ASSERT_EQ(::chmod(refused.c_str(), 0755), 0);
+    // The next in the order: /tmp/kitwin-<uid>, which the host shares and
+    // another user may have made unsafe, then the folder's own home.
+    const std::string next = winmsg::ChannelDirectory(
+        {"/tmp/kitwin-" + std::to_string(::geteuid()), (folder.Home() / ".cache/kitwin").string()});
+    ASSERT_FALSE(next.empty());
 
     RealOlvarin program(folder);
-    const std::string next = "/tmp/kitwin-" + std::to_string(::geteuid()) + "/";
-    EXPECT_TRUE(program.WaitForStderr("kit: the window \"Olvarin\" receives messages at " + next))
+    EXPECT_TRUE(program.WaitForStderr("kit: the window \"Olvarin\" receives messages at " + next + "/"))
         << program.Stderr();
     EXPECT_NE(program.Stderr().find("channel directory " + refused + ": is open to other users (mode 0755)"),
               std::string::npos)
         << program.Stderr();
+    // Looked up as the editor does, with the same environment: the refused
+    // folder is passed over there too.
+    const auto window = winmsg::FindWindow("Olvarin");
+    ASSERT_TRUE(window.has_value()) << program.Stderr();
+    EXPECT_EQ(window->socketPath, next + "/6f6c766172696e." + std::to_string(program.Pid()));
+    const BATTLE_SETUP_ST setup = BattleRecord(1, 3);
+    EXPECT_EQ(SendRaw(window->socketPath, BattleStartBytes(&setup), 5s), 0) << program.Stderr();
     EXPECT_TRUE(program.Running());
     program.Terminate();
     EXPECT_EQ(program.WaitForExit(20s), 0) << program.Stderr();

@@ -39,9 +39,12 @@ void Nap() {
 
 GameFolder::GameFolder() : folder_("olv-badinput"), dir_(folder_.Path()) {
     fs::copy(OLV_SOURCE_RES, dir_ / "res", fs::copy_options::recursive);
-    fs::create_directory(Runtime());
-    fs::permissions(Runtime(), fs::perms::owner_all, fs::perm_options::replace);
+    for (const fs::path& privateDir : {Runtime(), Home()}) {
+        fs::create_directory(privateDir);
+        fs::permissions(privateDir, fs::perms::owner_all, fs::perm_options::replace);
+    }
     ::setenv("XDG_RUNTIME_DIR", Runtime().c_str(), 1);
+    ::setenv("HOME", Home().c_str(), 1);
 }
 
 void GameFolder::Remove(const std::string& rel) const {
@@ -60,6 +63,7 @@ std::string GameFolder::Read(const std::string& rel) const {
 RealOlvarin::RealOlvarin(const GameFolder& folder) : stderrPath_(folder.Path() / "olvarin.err") {
     const std::string dir = folder.Path().string();
     const std::string runtime = folder.Runtime().string();
+    const std::string home = folder.Home().string();
     const std::string err = stderrPath_.string();
     pid_ = ::fork();
     if (pid_ == 0) {
@@ -73,6 +77,7 @@ RealOlvarin::RealOlvarin(const GameFolder& folder) : stderrPath_(folder.Path() /
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        ::setenv("HOME", home.c_str(), 1);
         ::execl(OLVARIN_PATH, OLVARIN_PATH, static_cast<char*>(nullptr));
         ::_exit(127);
     }

@@ -19,8 +19,9 @@
 
 namespace badinput {
 
-// A temporary folder holding a copy of res/, and XDG_RUNTIME_DIR of this
-// process pointed at a private directory inside it; both removed at the end.
+// A temporary folder holding a copy of res/, and XDG_RUNTIME_DIR and HOME of
+// this process pointed at private directories inside it (so that no channel
+// folder of the real home is ever used); all removed at the end.
 class GameFolder {
 public:
     GameFolder();
@@ -29,6 +30,7 @@ public:
 
     const std::filesystem::path& Path() const { return dir_; }
     std::filesystem::path Runtime() const { return dir_ / "run"; }
+    std::filesystem::path Home() const { return dir_ / "home"; }
     // rel is relative to the folder, e.g. "res/tables/EnemyTable.csv".
     void Remove(const std::string& rel) const;
     void Write(const std::string& rel, const std::string& bytes) const;
@@ -39,7 +41,8 @@ private:
     std::filesystem::path dir_;
 };
 
-// olvarin started in a game folder. The destructor kills it if it still runs.
+// olvarin started in a game folder, with its runtime folder and home. The
+// destructor kills it if it still runs.
 class RealOlvarin {
 public:
     explicit RealOlvarin(const GameFolder& folder);
@@ -47,6 +50,7 @@ public:
     RealOlvarin(const RealOlvarin&) = delete;
     RealOlvarin& operator=(const RealOlvarin&) = delete;
 
+    pid_t Pid() const { return pid_; }
     // The window's socket once it can receive messages; empty when it does
     // not appear within the time (the program ended or hangs).
     std::string WaitForWindow(std::chrono::milliseconds limit = std::chrono::seconds(20));

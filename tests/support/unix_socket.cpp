@@ -9,18 +9,51 @@
 #include <cstring>
 
 namespace test_support {
+namespace {
+
+// False, with errno, when path does not fit a socket address.
+bool AddressOf(const std::string& path, sockaddr_un& address) {
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size());
+    return true;
+}
+
+// A socket bound at path; empty, with errno, when that fails.
+UniqueFd BoundAt(const std::string& path) {
+    sockaddr_un address;
+    if (!AddressOf(path, address)) return {};
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd || ::bind(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return {};
+    return fd;
+}
+
+}  // namespace
 
 int ConnectTo(const std::string& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) return -1;
-    std::memcpy(address.sun_path, path.c_str(), path.size());
+    sockaddr_un address;
+    if (!AddressOf(path, address)) return -1;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         ::close(fd);
         return -1;
     }
+    return fd;
+}
+
+bool MakeStaleSocket(const std::string& path) {
+    // Closing a socket that never listened leaves its file, refusing connects.
+    return static_cast<bool>(BoundAt(path));
+}
+
+UniqueFd ListenOn(const std::string& path) {
+    UniqueFd fd = BoundAt(path);
+    if (!fd || ::listen(fd.Get(), 4) != 0) return {};
     return fd;
 }
 

@@ -1,4 +1,5 @@
-// Client side of a local stream socket, for tests that play a peer byte by byte.
+// Local stream sockets for tests: the client side, to play a peer byte by
+// byte, and bare socket files standing for other processes' windows.
 #pragma once
 
 #include <atomic>
@@ -6,13 +7,25 @@
 #include <thread>
 #include <vector>
 
+#include "platform/winmsg/unique_fd.h"
+
 namespace test_support {
+
+using UniqueFd = winmsg::detail::UniqueFd;
 
 // Connects to path; -1 when that fails. Otherwise the descriptor, which the
 // caller closes.
 int ConnectTo(const std::string& path);
 // False once the peer stops taking bytes.
 bool SendAll(int fd, const std::vector<unsigned char>& bytes);
+
+// A socket file at path that nobody listens on, as a process that crashed
+// leaves it (or one that has bound and not listened yet). False, with errno,
+// when it cannot be made.
+bool MakeStaleSocket(const std::string& path);
+// A socket listening at path, as another live window; empty, with errno, when
+// it cannot be made.
+UniqueFd ListenOn(const std::string& path);
 
 // Peers that connect to path and say nothing, each connecting again as soon as
 // it is hung up on, on a thread of their own from construction to Stop().

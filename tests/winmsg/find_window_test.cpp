@@ -1,11 +1,10 @@
 // Registration under a title and finding a window by its whole title.
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <fcntl.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,39 +14,17 @@
 #include <gtest/gtest.h>
 
 #include "platform/winmsg/winmsg.h"
+#include "tests/support/unix_socket.h"
 #include "tests/winmsg/channel_test_support.h"
 
 namespace {
 
+using test_support::ListenOn;
+using test_support::MakeStaleSocket;
 using winmsg_test::ScopedRuntimeDir;
 
 // "olvarin" in hex: the socket name of the battle program's window.
 constexpr char kOlvarinKey[] = "6f6c766172696e";
-
-// A socket file that nobody listens on, as a crashed process leaves it.
-void MakeStaleSocket(const std::string& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(path.size(), sizeof address.sun_path);
-    std::memcpy(address.sun_path, path.c_str(), path.size());
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
-    ::close(fd);
-}
-
-// A socket that listens, as another live window of the same title does.
-// The descriptor, which the caller closes.
-int ListenOn(const std::string& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    EXPECT_LT(path.size(), sizeof address.sun_path);
-    std::memcpy(address.sun_path, path.c_str(), path.size());
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
-    EXPECT_EQ(::listen(fd, 4), 0);
-    return fd;
-}
 
 // Sets a socket file's modification time, which its bind set: the order in
 // which windows registered, to the nanosecond, whatever the file system clock.
@@ -126,7 +103,7 @@ TEST_F(FindWindowTest, StaleSocketIsSkippedAndRemoved) {
     ASSERT_TRUE(receiver.IsRegistered()) << receiver.Error();
     // The stale one is newer, so it is tried first.
     const std::string stale = runtime_.Channel() + "/" + kOlvarinKey + ".1";
-    MakeStaleSocket(stale);
+    ASSERT_TRUE(MakeStaleSocket(stale)) << stale << ": " << std::strerror(errno);
     SetModified(receiver.SocketPath(), 1000000000, 0);
 
     const auto window = winmsg::FindWindow("Olvarin");
@@ -138,7 +115,7 @@ TEST_F(FindWindowTest, StaleSocketIsSkippedAndRemoved) {
 TEST_F(FindWindowTest, OnlyStaleSocketsMeansNoWindow) {
     ASSERT_FALSE(winmsg::ChannelDirectory().empty());
     const std::string stale = runtime_.Channel() + "/" + kOlvarinKey + ".42";
-    MakeStaleSocket(stale);
+    ASSERT_TRUE(MakeStaleSocket(stale)) << stale << ": " << std::strerror(errno);
 
     EXPECT_FALSE(winmsg::FindWindow("olvarin").has_value());
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(stale)));
@@ -153,7 +130,7 @@ TEST_F(FindWindowTest, FilesThatAreNotSocketsAreLeftAlone) {
         ASSERT_NE(f, nullptr);
         std::fclose(f);
     }
-    MakeStaleSocket(oddName + "-stale");
+    ASSERT_TRUE(MakeStaleSocket(oddName + "-stale")) << std::strerror(errno);
 
     EXPECT_FALSE(winmsg::FindWindow("Olvarin").has_value());
     EXPECT_TRUE(std::filesystem::exists(plain));
@@ -194,16 +171,16 @@ TEST_P(NewestWindowTest, TheWindowRegisteredLastIsFoundWhateverItsPid) {
     const NewestCase& c = GetParam();
     const std::string older = runtime_.Channel() + "/" + kOlvarinKey + "." + c.olderPid;
     const std::string newer = runtime_.Channel() + "/" + kOlvarinKey + "." + c.newerPid;
-    const int olderFd = ListenOn(older);
-    const int newerFd = ListenOn(newer);
+    const auto olderListener = ListenOn(older);
+    ASSERT_TRUE(olderListener) << older << ": " << std::strerror(errno);
+    const auto newerListener = ListenOn(newer);
+    ASSERT_TRUE(newerListener) << newer << ": " << std::strerror(errno);
     const time_t base = 1700000000;
     SetModified(older, base, 500000000);
     SetModified(newer, base + (500000000 + c.nanosecondsApart) / 1000000000,
                 (500000000 + c.nanosecondsApart) % 1000000000);
 
     const auto window = winmsg::FindWindow("Olvarin");
-    ::close(olderFd);
-    ::close(newerFd);
     ASSERT_TRUE(window.has_value());
     EXPECT_EQ(window->socketPath, runtime_.Channel() + "/" + kOlvarinKey + "." + c.foundPid);
 }
@@ -215,13 +192,13 @@ TEST_F(FindWindowTest, ReceiverStartedLastIsFoundOverAnOlderWindowWhosePidSortsF
     // An older battle program whose name sorts before every real process id.
     const std::string older = runtime_.Channel() + "/" + kOlvarinKey + ".0";
     ASSERT_FALSE(winmsg::ChannelDirectory().empty());
-    const int olderFd = ListenOn(older);
+    const auto olderListener = ListenOn(older);
+    ASSERT_TRUE(olderListener) << older << ": " << std::strerror(errno);
     SetModified(older, 1000000000, 0);
     winmsg::Receiver receiver("Olvarin");
     ASSERT_TRUE(receiver.IsRegistered()) << receiver.Error();
 
     const auto window = winmsg::FindWindow("Olvarin");
-    ::close(olderFd);
     ASSERT_TRUE(window.has_value());
     EXPECT_EQ(window->socketPath, receiver.SocketPath());
 }
@@ -241,11 +218,85 @@ TEST_F(FindWindowTest, SecondReceiverOfTheSameTitleInOneProcessFailsWithoutHarmi
 
 TEST_F(FindWindowTest, StaleSocketUnderOurOwnNameIsTakenOver) {
     ASSERT_FALSE(winmsg::ChannelDirectory().empty());
-    MakeStaleSocket(runtime_.Channel() + "/" + kOlvarinKey + "." + std::to_string(::getpid()));
+    ASSERT_TRUE(MakeStaleSocket(runtime_.Channel() + "/" + kOlvarinKey + "." + std::to_string(::getpid())))
+        << std::strerror(errno);
 
     winmsg::Receiver receiver("Olvarin");
     ASSERT_TRUE(receiver.IsRegistered()) << receiver.Error();
     EXPECT_TRUE(winmsg::FindWindow("Olvarin").has_value());
+}
+
+// A window socket under the name it has from bind until it listens and is
+// renamed: refusing connects (bound, not listening yet) or listening (just
+// before the rename). A sender must not take it for a window, nor remove it:
+// that would break the window in its gap.
+struct HiddenCase {
+    const char* name;
+    bool listening;
+};
+
+const HiddenCase kHiddenCases[] = {{"Refusing", false}, {"Listening", true}};
+
+void PrintTo(const HiddenCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class HiddenSocketTest : public ::testing::TestWithParam<HiddenCase> {
+protected:
+    ScopedRuntimeDir runtime_;
+};
+
+TEST_P(HiddenSocketTest, IsNeitherFoundAsAWindowNorRemoved) {
+    ASSERT_FALSE(winmsg::ChannelDirectory().empty());
+    const std::string hidden = runtime_.Channel() + "/" + kOlvarinKey + "~42";
+    test_support::UniqueFd listener;
+    if (GetParam().listening) {
+        listener = ListenOn(hidden);
+        ASSERT_TRUE(listener) << hidden << ": " << std::strerror(errno);
+    } else {
+        ASSERT_TRUE(MakeStaleSocket(hidden)) << hidden << ": " << std::strerror(errno);
+    }
+
+    EXPECT_FALSE(winmsg::FindWindow("Olvarin").has_value());
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(hidden)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HiddenSocketTest, ::testing::ValuesIn(kHiddenCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Left by a process of our pid that died between bind and rename.
+TEST_F(FindWindowTest, StaleHiddenSocketUnderOurPidIsTakenOver) {
+    ASSERT_FALSE(winmsg::ChannelDirectory().empty());
+    const std::string hidden = runtime_.Channel() + "/" + kOlvarinKey + "~" + std::to_string(::getpid());
+    ASSERT_TRUE(MakeStaleSocket(hidden)) << hidden << ": " << std::strerror(errno);
+
+    winmsg::Receiver receiver("Olvarin");
+    ASSERT_TRUE(receiver.IsRegistered()) << receiver.Error();
+    const auto window = winmsg::FindWindow("Olvarin");
+    ASSERT_TRUE(window.has_value());
+    EXPECT_EQ(window->socketPath, receiver.SocketPath());
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(hidden)));
+}
+
+// Another receiver of ours is between bind and rename: it is not ours to take.
+TEST_F(FindWindowTest, LiveHiddenSocketUnderOurPidFailsTheReceiverAndIsLeftListening) {
+    ASSERT_FALSE(winmsg::ChannelDirectory().empty());
+    const std::string pid = std::to_string(::getpid());
+    const std::string hidden = runtime_.Channel() + "/" + kOlvarinKey + "~" + pid;
+    const auto listener = ListenOn(hidden);
+    ASSERT_TRUE(listener) << hidden << ": " << std::strerror(errno);
+
+    {
+        winmsg::Receiver receiver("Olvarin");
+        EXPECT_FALSE(receiver.IsRegistered());
+        EXPECT_NE(receiver.Error().find("the window socket " + hidden + " is already in use"), std::string::npos)
+            << receiver.Error();
+    }
+    EXPECT_FALSE(std::filesystem::exists(
+        std::filesystem::symlink_status(runtime_.Channel() + "/" + kOlvarinKey + "." + pid)));
+    const int peer = test_support::ConnectTo(hidden);
+    EXPECT_GE(peer, 0) << "the hidden socket no longer listens: " << std::strerror(errno);
+    if (peer >= 0) ::close(peer);
 }
 
 // A sender looking for the window while it registers, as the editor may at

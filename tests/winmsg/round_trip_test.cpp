@@ -5,9 +5,9 @@
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/winmsg/winmsg.h"
+#include "tests/support/unix_socket.h"
 #include "tests/winmsg/channel_test_support.h"
 
 namespace {
@@ -246,12 +247,8 @@ TEST(SenderWireTest, WritesTheDocumentedBytesAndReadsALittleEndianAnswer) {
     ASSERT_FALSE(winmsg::ChannelDirectory().empty());
     // A bare listener in place of a receiver, to see the sender's raw bytes.
     const std::string path = runtime.Channel() + "/6f6c766172696e.1";
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size());
-    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener, 4), 0);
+    const auto listener = test_support::ListenOn(path);
+    ASSERT_TRUE(listener) << path << ": " << std::strerror(errno);
 
     Child sender([] {
         const auto window = winmsg::FindWindow("Olvarin");
@@ -269,7 +266,7 @@ TEST(SenderWireTest, WritesTheDocumentedBytesAndReadsALittleEndianAnswer) {
     std::vector<unsigned char> received;
     // The sender's look-up connects once and hangs up before it sends.
     while (received.empty()) {
-        const int peer = ::accept(listener, nullptr, nullptr);
+        const int peer = ::accept(listener.Get(), nullptr, nullptr);
         ASSERT_GE(peer, 0);
         received.resize(expected.size());
         size_t got = 0;
@@ -285,7 +282,6 @@ TEST(SenderWireTest, WritesTheDocumentedBytesAndReadsALittleEndianAnswer) {
         }
         ::close(peer);
     }
-    ::close(listener);
 
     EXPECT_EQ(received, expected);
     EXPECT_EQ(sender.Result(), -2);
