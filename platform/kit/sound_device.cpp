@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 namespace kit::detail {
@@ -16,20 +18,25 @@ bool Exists(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-// Whether the directory holds an entry whose name starts with prefix (and,
-// with inner, that holds inner); an unreadable directory that exists counts
-// as holding one.
-bool HasEntryStartingWith(const std::string& directory, const char* prefix, const char* inner = nullptr) {
+// A name's start, and what the entry must hold when inner is given.
+struct EntryPrefix {
+    const char* start;
+    const char* inner = nullptr;
+};
+
+// Whether the directory holds an entry that one of the prefixes matches; an
+// unreadable directory that exists counts as holding one.
+bool HasEntryStartingWith(const std::string& directory, std::initializer_list<EntryPrefix> prefixes) {
     DIR* dir = ::opendir(directory.c_str());
     if (dir == nullptr) return Exists(directory);
     bool found = false;
-    const size_t length = std::strlen(prefix);
-    while (const dirent* entry = ::readdir(dir)) {
-        if (std::strncmp(entry->d_name, prefix, length) != 0) continue;
-        if (inner == nullptr || Exists(directory + "/" + entry->d_name + "/" + inner)) {
-            found = true;
-            break;
-        }
+    while (!found) {
+        const dirent* entry = ::readdir(dir);
+        if (entry == nullptr) break;
+        found = std::any_of(prefixes.begin(), prefixes.end(), [&](const EntryPrefix& prefix) {
+            return std::strncmp(entry->d_name, prefix.start, std::strlen(prefix.start)) == 0 &&
+                   (prefix.inner == nullptr || Exists(directory + "/" + entry->d_name + "/" + prefix.inner));
+        });
     }
     ::closedir(dir);
     return found;
@@ -50,7 +57,7 @@ bool ShowsNoSoundDevice(const SoundPlaces& places) {
     }
     const std::string& root = places.root;
     // Device nodes: ALSA's PCM devices, OSS's.
-    if (HasEntryStartingWith(root + "/dev/snd", "pcm")) return false;
+    if (HasEntryStartingWith(root + "/dev/snd", {{"pcm"}})) return false;
     if (Exists(root + "/dev/dsp") || Exists(root + "/dev/audio")) return false;
     // ALSA configuration beyond the packaged defaults may route to anything.
     if (Exists(root + "/etc/asound.conf")) return false;
@@ -59,11 +66,10 @@ bool ShowsNoSoundDevice(const SoundPlaces& places) {
     // folder or system-wide, JACK's and sndio's.
     const std::string runtime = Set(places, "XDG_RUNTIME_DIR") ? std::string(places.environment("XDG_RUNTIME_DIR"))
                                                                : root + "/run/user/" + std::to_string(::getuid());
-    if (Exists(runtime + "/pulse/native") || HasEntryStartingWith(runtime, "pipewire-")) return false;
+    if (Exists(runtime + "/pulse/native") || HasEntryStartingWith(runtime, {{"pipewire-"}})) return false;
     if (Exists(root + "/run/pulse/native") || Exists(root + "/var/run/pulse/native")) return false;
-    if (HasEntryStartingWith(root + "/dev/shm", "jack") || HasEntryStartingWith(root + "/tmp", "jack")) return false;
-    if (HasEntryStartingWith(root + "/tmp", "sndio") || HasEntryStartingWith(root + "/tmp", "pulse-", "native"))
-        return false;
+    if (HasEntryStartingWith(root + "/dev/shm", {{"jack"}})) return false;
+    if (HasEntryStartingWith(root + "/tmp", {{"jack"}, {"sndio"}, {"pulse-", "native"}})) return false;
     return true;
 }
 

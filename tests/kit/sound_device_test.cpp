@@ -35,6 +35,7 @@ const DeviceCase kCases[] = {
     {"SystemWidePulseAudio", {"/run/pulse/native"}, {}, false},
     {"LegacyPulseAudioSocketInTmp", {"/tmp/pulse-abc/native"}, {}, false},
     {"JackServer", {"/dev/shm/jack_default_0_0"}, {}, false},
+    {"JackServerInTmp", {"/tmp/jack-1000/default/jack_0"}, {}, false},
     {"SndioServer", {"/tmp/sndio/sock0"}, {}, false},
     {"AlsaSystemConfiguration", {"/etc/asound.conf"}, {}, false},
     {"AlsaUserConfiguration", {"/home/.asoundrc"}, {}, false},
