@@ -298,5 +298,10 @@ int ActivePlays(int handle) {
     return static_cast<int>(sound->channels.size()) + (streaming ? 1 : 0);
 }
 
+int SoundingPlays() {
+    if (!M().open) return 0;
+    return Mix_Playing(-1) + (Mix_PlayingMusic() != 0 ? 1 : 0);
+}
+
 }  // namespace detail
 }  // namespace kit
