@@ -7,7 +7,14 @@
 #include <cerrno>
 #include <cstring>
 
-int OpenRegularFd(const char* path, uint64_t maxBytes, std::string* fault) {
+std::string TooLargeReason(uint64_t maxBytes) {
+    constexpr uint64_t kMiB = uint64_t{1} << 20;
+    if (maxBytes >= kMiB && maxBytes % kMiB == 0)
+        return "larger than " + std::to_string(maxBytes / kMiB) + " MiB";
+    return "larger than " + std::to_string(maxBytes) + " bytes";
+}
+
+int OpenRegularFd(const char* path, uint64_t maxBytes, std::string* fault, uint64_t* size) {
     std::string why;
     const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat st;
@@ -16,11 +23,14 @@ int OpenRegularFd(const char* path, uint64_t maxBytes, std::string* fault) {
     } else if (!S_ISREG(st.st_mode)) {
         why = "not a regular file";
     } else if (static_cast<uint64_t>(st.st_size) > maxBytes) {
-        why = "larger than " + std::to_string(maxBytes >> 20) + " MiB";
+        why = TooLargeReason(maxBytes);
     } else {
         // A regular file never waits: reads go on as usual from here.
         const int flags = ::fcntl(fd, F_GETFL);
-        if (flags != -1 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != -1) return fd;
+        if (flags != -1 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != -1) {
+            if (size != nullptr) *size = static_cast<uint64_t>(st.st_size);
+            return fd;
+        }
         why = std::strerror(errno);
     }
     if (fd >= 0) ::close(fd);

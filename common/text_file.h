@@ -23,12 +23,18 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
+// Why a file of more than maxBytes is refused: "larger than N MiB", or "larger
+// than N bytes" for a bound that is no whole number of MiB.
+std::string TooLargeReason(uint64_t maxBytes);
+
 // Opens path for reading without waiting (a FIFO or a device would block the
 // open, or feed a reader without end) and keeps it only when it is a regular
 // file, a link to one included, of at most maxBytes; reads then wait as usual.
-// -1 otherwise, with why in fault when given ("not a regular file", "larger
-// than N MiB", or the system's reason).
-int OpenRegularFd(const char* path, uint64_t maxBytes, std::string* fault = nullptr);
+// size, when given, receives the file's size as it was opened. -1 otherwise,
+// with why in fault when given ("not a regular file", TooLargeReason, or the
+// system's reason).
+int OpenRegularFd(const char* path, uint64_t maxBytes, std::string* fault = nullptr,
+                  uint64_t* size = nullptr);
 
 // OpenRegularFd as a stream. Null when it refuses the file.
 FilePtr OpenRegularFile(const char* path, uint64_t maxBytes);

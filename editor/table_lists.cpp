@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/csv.h"
+#include "common/text_file.h"
 #include "editor/main_dlg.h"
 #include "editor/resource_ids.h"
 #include "platform/dlg/errors.h"
@@ -21,7 +22,6 @@ constexpr const char* kEnemyPartyTablePath = "./res/tables/EnemyPartyTable.csv";
 constexpr const char* kArrangeTablePath = "./res/tables/ArrangeTable.csv";
 constexpr const char* kCommandTablePath = "./res/tables/CommandTable.csv";
 
-constexpr size_t kLineBufferSize = 32768;
 constexpr unsigned kNameScratchSize = 1024;
 constexpr int kNoIndicator = -1;
 
@@ -70,7 +70,7 @@ bool LoadTable(CMainDlg& dlg, const TableSteps<Record>& t) {
     dlg::TextFile file;
     if (!file.OpenForReading(t.path)) return false;
     try {
-        std::vector<char> line(kLineBufferSize);
+        std::vector<char> line(kBattleLineBytes);
         file.ReadLine(line.data(), line.size());
         file.ReadLine(line.data(), line.size());
         while (file.ReadLine(line.data(), line.size())) {

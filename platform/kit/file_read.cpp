@@ -1,6 +1,5 @@
 #include "platform/kit/file_read.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,23 +19,15 @@ struct Fd {
     }
 };
 
-std::string MiB(uint64_t bytes) {
-    return std::to_string(bytes >> 20) + " MiB";
-}
-
 }  // namespace
 
 bool ReadRegularFile(const std::string& path, uint64_t maxBytes, std::vector<unsigned char>& bytes,
                      std::string& error) {
-    const Fd file{OpenRegularFd(path.c_str(), maxBytes, &error)};
+    uint64_t size = 0;
+    const Fd file{OpenRegularFd(path.c_str(), maxBytes, &error, &size)};
     if (file.fd < 0) return false;
-    struct stat st;
-    if (::fstat(file.fd, &st) != 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    // One byte more than allowed tells a file that grew since fstat.
-    std::vector<unsigned char> data(static_cast<size_t>(st.st_size) + 1);
+    // One byte more than allowed tells a file that grew since it was opened.
+    std::vector<unsigned char> data(static_cast<size_t>(size) + 1);
     size_t have = 0;
     for (;;) {
         if (have == data.size()) {
@@ -53,7 +44,7 @@ bool ReadRegularFile(const std::string& path, uint64_t maxBytes, std::vector<uns
         have += static_cast<size_t>(n);
     }
     if (have > maxBytes) {
-        error = "larger than " + MiB(maxBytes);
+        error = TooLargeReason(maxBytes);
         return false;
     }
     data.resize(have);

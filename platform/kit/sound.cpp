@@ -97,6 +97,12 @@ bool TryOpen(const char* driver) {
     return true;
 }
 
+// The channels and volume a session starts with; plays may have added channels.
+void ResetMixer() {
+    Mix_AllocateChannels(kChannels);
+    Mix_Volume(-1, kChannelVolume);
+}
+
 Sound* Live(int handle) {
     if (!Kit().initialized) return nullptr;
     auto it = M().sounds.find(handle);
@@ -167,8 +173,7 @@ void OpenAudio(AudioDriver driver) {
         return;
     }
     Mix_Init(MIX_INIT_MP3);
-    Mix_AllocateChannels(kChannels);
-    Mix_Volume(-1, kChannelVolume);
+    ResetMixer();
     m.open = true;
 }
 
@@ -185,9 +190,7 @@ void CloseAudio() {
     // the program's exit. It holds no device, so it stays open, silent, for
     // the next Init or until the process ends.
     if (m.open && m.silent) {
-        // As freshly opened for the next session.
-        Mix_AllocateChannels(kChannels);
-        Mix_Volume(-1, kChannelVolume);
+        ResetMixer();  // as freshly opened, for the next session
         return;
     }
     if (m.open) {
@@ -293,6 +296,11 @@ int ActivePlays(int handle) {
     const bool streaming = sound->music && M().playingMusic == handle && Mix_PlayingMusic() != 0;
     Prune(*sound);
     return static_cast<int>(sound->channels.size()) + (streaming ? 1 : 0);
+}
+
+int SoundingPlays() {
+    if (!M().open) return 0;
+    return Mix_Playing(-1) + (Mix_PlayingMusic() != 0 ? 1 : 0);
 }
 
 }  // namespace detail

@@ -20,5 +20,7 @@ void CloseAudio();
 // How many plays of the sound are sounding now: its effect plays and its
 // looping play as music.
 int ActivePlays(int handle);
+// Plays sounding now of any sound, also of sounds no longer held.
+int SoundingPlays();
 
 }  // namespace kit::detail

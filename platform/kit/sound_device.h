@@ -17,10 +17,12 @@ struct SoundPlaces {
 };
 
 // True only when nothing on the system could lead SDL to a sound device: no
-// driver chosen in the environment, no PCM device node (ALSA, OSS), no sound
-// server's socket (PulseAudio, PipeWire, JACK, sndio) and no ALSA
-// configuration that could route elsewhere. Any doubt answers false: the
-// caller then probes, which loses no sound where there is a device.
+// driver, server, configuration or socket folder chosen in the environment,
+// no PCM device node (ALSA, OSS), no sound server's socket (PulseAudio,
+// PipeWire, JACK, sndio), no ALSA configuration that could route elsewhere
+// and no PulseAudio client configuration that names a server. Any doubt
+// answers false: the caller then probes, which loses no sound where there is
+// a device.
 bool ShowsNoSoundDevice(const SoundPlaces& places);
 bool ShowsNoSoundDevice();
 

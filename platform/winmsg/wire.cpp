@@ -70,7 +70,9 @@ std::optional<unsigned long long> SocketPidOf(const std::string& name, const std
     unsigned long long pid = 0;
     for (size_t i = key.size() + 1; i < name.size(); ++i) {
         if (name[i] < '0' || name[i] > '9') return std::nullopt;
-        // Saturates: a name no process could have still sorts last, not wrapped.
+        // Saturates rather than wraps: a pid no process could have stays the
+        // largest, so among sockets bound at the same time it is taken as the
+        // newest and tried first.
         const unsigned digit = static_cast<unsigned>(name[i] - '0');
         pid = pid > (~0ull - digit) / 10 ? ~0ull : pid * 10 + digit;
     }

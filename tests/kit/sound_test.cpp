@@ -131,6 +131,29 @@ TEST_F(SoundTest, LogRecordsCallsOnLiveHandlesOnly) {
     for (const SoundEvent& event : log) EXPECT_EQ(event.path, path);
 }
 
+// The silent driver stays open across Shutdown(): the next session starts as a
+// fresh one, with nothing of the last one sounding and every play buffer free.
+TEST_F(SoundTest, NextSessionStartsSilentWithItsEffectsOverlappingAgain) {
+    const int music = kit::LoadSound(Music().c_str(), 3);
+    const int effect = kit::LoadSound(Effect().c_str(), 3);
+    ASSERT_GT(music, 0);
+    ASSERT_GT(effect, 0);
+    ASSERT_EQ(kit::PlaySound(music, kit::PlayMode::Loop), 0);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(kit::PlaySound(effect, kit::PlayMode::Background), 0);
+    ASSERT_EQ(kit::test::SoundingPlays(), 4);
+    kit::Shutdown();
+    ASSERT_EQ(kit::Init(), 0);
+    EXPECT_EQ(kit::test::SoundingPlays(), 0) << "the looping music and the effects ended with their session";
+
+    const int again = kit::LoadSound(Effect().c_str(), 3);
+    ASSERT_GT(again, 0);
+    for (int i = 1; i <= 4; ++i) {
+        ASSERT_EQ(kit::PlaySound(again, kit::PlayMode::Background), 0);
+        EXPECT_EQ(kit::test::ActivePlays(again), std::min(i, 3)) << "after play " << i;
+    }
+    EXPECT_EQ(kit::test::SoundingPlays(), 3);
+}
+
 TEST_F(SoundTest, HandlesDieWithShutdownAndAreNotReused) {
     const int first = kit::LoadSound(Effect().c_str(), 3);
     ASSERT_GT(first, 0);

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -83,10 +86,12 @@ protected:
 
 // Anything but a regular file is refused at once, without waiting: a FIFO
 // would block the open until a writer came, a device would feed the reader
-// without end. So is a file larger than the bound.
+// without end. So is a file larger than the bound, and each says why.
 struct RefusedCase {
     const char* name;
     std::function<fs::path(const fs::path& dir)> make;
+    std::string fault;
+    uint64_t maxBytes = kMaxTextFileBytes;
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* os) {
@@ -105,29 +110,50 @@ fs::path LinkTo(const fs::path& dir, const fs::path& target) {
     return link;
 }
 
+// A table of the given size (sparse: no disk taken).
+fs::path SizedFile(const fs::path& dir, uint64_t bytes) {
+    const fs::path path = dir / "table.csv";
+    std::ofstream(path) << "h1\r\nh2\r\n";
+    fs::resize_file(path, bytes);
+    return path;
+}
+
+constexpr uint64_t kMiB = uint64_t{1} << 20;
+
 const RefusedCase kRefusedCases[] = {
-    {"Fifo", MakeFifo},
-    {"LinkToAFifo", [](const fs::path& dir) { return LinkTo(dir, MakeFifo(dir)); }},
-    {"LinkToDevZero", [](const fs::path& dir) { return LinkTo(dir, "/dev/zero"); }},
-    {"DevNull", [](const fs::path&) { return fs::path("/dev/null"); }},
-    {"Folder", [](const fs::path& dir) { return dir; }},
-    {"LargerThan64MiB",
-     [](const fs::path& dir) {
-         const fs::path path = dir / "huge.csv";
-         std::ofstream(path) << "h1\r\nh2\r\n";
-         fs::resize_file(path, (uint64_t{64} << 20) + 1);  // sparse: no disk taken
-         return path;
-     }},
+    {"Fifo", MakeFifo, "not a regular file"},
+    {"LinkToAFifo", [](const fs::path& dir) { return LinkTo(dir, MakeFifo(dir)); }, "not a regular file"},
+    {"LinkToDevZero", [](const fs::path& dir) { return LinkTo(dir, "/dev/zero"); }, "not a regular file"},
+    {"DevNull", [](const fs::path&) { return fs::path("/dev/null"); }, "not a regular file"},
+    {"Folder", [](const fs::path& dir) { return dir; }, "not a regular file"},
+    {"Missing", [](const fs::path& dir) { return dir / "missing.csv"; }, std::strerror(ENOENT)},
+    {"LargerThan64MiB", [](const fs::path& dir) { return SizedFile(dir, 64 * kMiB + 1); },
+     "larger than 64 MiB"},
+    // A bound of no whole number of MiB is said in bytes, not rounded down.
+    {"LargerThanABoundUnderOneMiB", [](const fs::path& dir) { return SizedFile(dir, 1001); },
+     "larger than 1000 bytes", 1000},
+    {"LargerThanABoundBetweenWholeMiB", [](const fs::path& dir) { return SizedFile(dir, 3 * kMiB / 2 + 1); },
+     "larger than 1572864 bytes", 3 * kMiB / 2},
 };
 
 class RefusedFileTest : public FileKindTest, public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(RefusedFileTest, IsNotOpenAndReadsNothing) {
-    TextLineReader reader(GetParam().make(dir_).string());
+    const RefusedCase& c = GetParam();
+    const std::string path = c.make(dir_).string();
+    TextLineReader reader(path, c.maxBytes);
     EXPECT_FALSE(reader.IsOpen());
     char buf[8] = "keep";
     EXPECT_FALSE(reader.ReadLine(buf, sizeof buf));
     EXPECT_STREQ(buf, "keep");
+}
+
+TEST_P(RefusedFileTest, SaysWhy) {
+    const RefusedCase& c = GetParam();
+    const std::string path = c.make(dir_).string();
+    std::string fault;
+    EXPECT_EQ(OpenRegularFd(path.c_str(), c.maxBytes, &fault), -1);
+    EXPECT_EQ(fault, c.fault);
 }
 
 INSTANTIATE_TEST_SUITE_P(TextLineReader, RefusedFileTest, ::testing::ValuesIn(kRefusedCases),
@@ -144,6 +170,16 @@ TEST_F(FileKindTest, FileOfTheBoundIsReadAndOneByteMoreIsRefused) {
     std::ofstream(path, std::ios::binary) << "ab\r\ncd\n";
     EXPECT_TRUE(TextLineReader(path.string(), 7).IsOpen());
     EXPECT_FALSE(TextLineReader(path.string(), 6).IsOpen());
+}
+
+TEST_F(FileKindTest, OpenedFileHandsBackItsSize) {
+    const fs::path path = dir_ / "table.csv";
+    std::ofstream(path, std::ios::binary) << "ab\r\ncd\n";
+    uint64_t size = 0;
+    const int fd = OpenRegularFd(path.c_str(), 7, nullptr, &size);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    EXPECT_EQ(size, 7u);
 }
 
 // A file that grows while it is read (another program writing to it) stops

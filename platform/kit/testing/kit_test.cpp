@@ -76,6 +76,10 @@ int ActivePlays(int handle) {
     return detail::ActivePlays(handle);
 }
 
+int SoundingPlays() {
+    return detail::SoundingPlays();
+}
+
 Present LastPresent() {
     const detail::PresentRecord record = Kit().backend->LastPresent();
     return {record.whole, record.rows, record.rects};

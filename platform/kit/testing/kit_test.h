@@ -47,6 +47,9 @@ void ClearSoundLog();
 // How many plays of the sound are sounding now: its effect plays (at most its
 // play buffers) and its looping play as music.
 int ActivePlays(int handle);
+// How many plays of any sound are sounding now, handles of past sessions
+// included: effect plays and the music.
+int SoundingPlays();
 
 // What the last Flip() put on the real window: the back screen's rows that
 // were copied (each shown as two rows when doubled) and the rectangles they
