@@ -10,6 +10,7 @@
 #include "platform/kit/backend.h"
 #include "platform/kit/kit_state.h"
 #include "platform/kit/sound.h"
+#include "platform/kit/text.h"
 #include "platform/kit/window.h"
 #include "platform/winmsg/winmsg.h"
 
@@ -35,6 +36,9 @@ public:
                                   .closeBoxOnly = settings.closeBoxOnly,
                                   .presentEveryRow = settings.presentEveryRow};
         channelMayBeReady_ = true;
+        // fontconfig and the face take about as long as the window: both at
+        // once. Init's caller waits for them on failure, Shutdown always.
+        PrepareDefaultFace();
         window_ = Window::Open(params, error);
         if (!window_) return false;
         OpenAudio(AudioDriver::DeviceElseSilent);
