@@ -87,6 +87,10 @@ private:
     int surfaceHeight_ = 0;
     int surfacePitch_ = 0;
     std::vector<SDL_Rect> rects_;
+    // The source column of each output column, for a scale other than 2;
+    // built for the target's width and the screen's width.
+    std::vector<int> columns_;
+    int columnsScreenWidth_ = 0;
     PresentRecord lastPresent_;
 };
 
