@@ -190,8 +190,10 @@ void Window::Present(const Image& screen) {
             const size_t at = static_cast<size_t>(y) * screen.width;
             if (!whole && std::memcmp(&screen.pixels[at], &shown_[at], rowBytes) == 0) break;
         }
-        const size_t from = static_cast<size_t>(start) * screen.width;
-        std::memcpy(&shown_[from], &screen.pixels[from], rowBytes * static_cast<size_t>(y - start));
+        if (!presentEveryRow_) {  // shown_ is read only to find changed rows
+            const size_t from = static_cast<size_t>(start) * screen.width;
+            std::memcpy(&shown_[from], &screen.pixels[from], rowBytes * static_cast<size_t>(y - start));
+        }
         ScaleRows(screen, start, y, out, target->pitch, target->w, target->h, columns_);
         const int top = FirstOutputRow(start, screen.height, target->h);
         const int bottom = FirstOutputRow(y, screen.height, target->h);

@@ -78,7 +78,7 @@ private:
     int shownWidth_ = 0;
     int shownHeight_ = 0;
     bool wholeDue_ = true;
-    bool presentEveryRow_ = false;
+    bool presentEveryRow_ = false;  // fixed at Open; shown_ is then left as it is
     // The surface last presented to; a new one (SDL remakes it when the
     // window changes) starts blank.
     const SDL_Surface* surface_ = nullptr;
