@@ -1,7 +1,8 @@
 // The battle program as it is (same start-up, same frame loop, real window),
 // except that the kit presents every row of every frame, changed or not: what
 // the program would cost without presenting only the changed rows. For the
-// frame cost comparison in scripts/bench.sh; the product has no such switch.
+// frame cost comparison in scripts/bench.sh. The kit's settings carry the
+// switch (set through the test face); only this benchmark sets it.
 //   bench_full_present
 #include <ctime>
 

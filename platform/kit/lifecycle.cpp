@@ -100,12 +100,10 @@ int Init() {
     kit.drawTarget = kBackScreen;
     kit.brightness = {};
 
-    // fontconfig and the face take about as long as the window: both at once.
-    detail::PrepareDefaultFace();
     std::string error;
     if (!kit.backend->Open(kit.settings, error)) {
         std::fprintf(stderr, "kit: %s\n", error.c_str());
-        detail::FinishDefaultFace();
+        detail::FinishDefaultFace();  // the backend may have started it
         return -1;
     }
     kit.initialized = true;

@@ -10,6 +10,7 @@
 #include "platform/kit/backend.h"
 #include "platform/kit/kit_state.h"
 #include "platform/kit/sound.h"
+#include "platform/kit/text.h"
 #include "platform/kit/window.h"
 #include "platform/winmsg/winmsg.h"
 
@@ -35,6 +36,9 @@ public:
                                   .closeBoxOnly = settings.closeBoxOnly,
                                   .presentEveryRow = settings.presentEveryRow};
         channelMayBeReady_ = true;
+        // fontconfig and the face take about as long as the window: both at
+        // once. Init's caller waits for them on failure, Shutdown always.
+        PrepareDefaultFace();
         window_ = Window::Open(params, error);
         if (!window_) return false;
         OpenAudio(AudioDriver::DeviceElseSilent);
@@ -53,13 +57,11 @@ public:
         return true;
     }
 
+    // Also from inside the hook, that is within the receiver's Poll: Poll
+    // keeps its own state alive through that, and neither PollChannel nor
+    // HandleMessages touches the receiver or the window once the hook has
+    // returned.
     void Close() override {
-        if (pollDepth_ > 0 && receiver_) {
-            // Closed from inside the hook: the receiver is still in its Poll.
-            static bool registered = false;
-            if (!registered) registered = std::atexit([] { Instance().retiredReceiver_.reset(); }) == 0;
-            retiredReceiver_ = std::move(receiver_);
-        }
         receiver_.reset();
         window_.reset();
     }
@@ -116,13 +118,11 @@ private:
     void PollChannel(DeliverMessage deliver) {
         if (!receiver_) return;
         bool goOn = true;
-        ++pollDepth_;
         receiver_->Poll([&](const winmsg::Message& message) -> int64_t {
             const CopyData data{message.dwData, message.size, message.data};
             if (goOn) goOn = deliver(message.message, message.wParam, data);
             return 0;
         });
-        if (--pollDepth_ == 0) retiredReceiver_.reset();
     }
 
     std::unique_ptr<Window> window_;
@@ -130,10 +130,6 @@ private:
     // Whether a peer may be waiting on the receiver: the frame wait watches
     // it, so frames in which nobody came skip the look.
     bool channelMayBeReady_ = true;
-    int pollDepth_ = 0;  // inside the receiver's Poll, and so perhaps inside the hook
-    // A receiver closed from inside its own Poll; freed once the Poll has
-    // returned, or at process exit.
-    std::unique_ptr<winmsg::Receiver> retiredReceiver_;
 };
 
 }  // namespace

@@ -35,6 +35,10 @@ void DoubleRow(uint32_t* __restrict out, const uint32_t* __restrict src, size_t 
     for (; x < width; ++x) out[2 * x] = out[2 * x + 1] = src[x];
 }
 
+bool ExactlyDoubled(const Image& screen, int outW, int outH) {
+    return outW == 2 * screen.width && outH == 2 * screen.height;
+}
+
 // The first output row that shows source row y, when height source rows
 // fill outH output rows (the inverse of the row choice in ScaleRows).
 int FirstOutputRow(int y, int height, int outH) {
@@ -42,9 +46,11 @@ int FirstOutputRow(int y, int height, int outH) {
 }
 
 // Nearest-neighbour copy of source rows [y0, y1) of screen into the 32-bit
-// xRGB buffer of outW x outH that shows the whole screen.
-void ScaleRows(const Image& screen, int y0, int y1, uint8_t* out, int pitch, int outW, int outH) {
-    if (outW == 2 * screen.width && outH == 2 * screen.height) {
+// xRGB buffer of outW x outH that shows the whole screen. columns: the source
+// column of each output column; not read when exactly doubled.
+void ScaleRows(const Image& screen, int y0, int y1, uint8_t* out, int pitch, int outW, int outH,
+               const std::vector<int>& columns) {
+    if (ExactlyDoubled(screen, outW, outH)) {
         for (int y = y0; y < y1; ++y) {
             auto* row = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(2 * y) * pitch);
             DoubleRow(row, &screen.pixels[static_cast<size_t>(y) * screen.width],
@@ -54,8 +60,6 @@ void ScaleRows(const Image& screen, int y0, int y1, uint8_t* out, int pitch, int
         }
         return;
     }
-    std::vector<int> columns(static_cast<size_t>(outW));
-    for (int x = 0; x < outW; ++x) columns[x] = static_cast<int>(int64_t{x} * screen.width / outW);
     const int first = FirstOutputRow(y0, screen.height, outH), end = FirstOutputRow(y1, screen.height, outH);
     for (int y = first; y < end; ++y) {
         const uint32_t* src =
@@ -160,6 +164,13 @@ void Window::Present(const Image& screen) {
         shownHeight_ = screen.height;
         wholeDue_ = true;
     }
+    if (!ExactlyDoubled(screen, target->w, target->h) &&
+        (columns_.size() != static_cast<size_t>(target->w) || columnsScreenWidth_ != screen.width)) {
+        columns_.resize(static_cast<size_t>(target->w));
+        for (int x = 0; x < target->w; ++x)
+            columns_[x] = static_cast<int>(int64_t{x} * screen.width / target->w);
+        columnsScreenWidth_ = screen.width;
+    }
     const bool whole = wholeDue_ || presentEveryRow_;
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
     auto* out = static_cast<uint8_t*>(target->pixels);
@@ -179,9 +190,11 @@ void Window::Present(const Image& screen) {
             const size_t at = static_cast<size_t>(y) * screen.width;
             if (!whole && std::memcmp(&screen.pixels[at], &shown_[at], rowBytes) == 0) break;
         }
-        const size_t from = static_cast<size_t>(start) * screen.width;
-        std::memcpy(&shown_[from], &screen.pixels[from], rowBytes * static_cast<size_t>(y - start));
-        ScaleRows(screen, start, y, out, target->pitch, target->w, target->h);
+        if (!presentEveryRow_) {  // shown_ is read only to find changed rows
+            const size_t from = static_cast<size_t>(start) * screen.width;
+            std::memcpy(&shown_[from], &screen.pixels[from], rowBytes * static_cast<size_t>(y - start));
+        }
+        ScaleRows(screen, start, y, out, target->pitch, target->w, target->h, columns_);
         const int top = FirstOutputRow(start, screen.height, target->h);
         const int bottom = FirstOutputRow(y, screen.height, target->h);
         if (bottom > top) rects_.push_back(SDL_Rect{0, top, target->w, bottom - top});

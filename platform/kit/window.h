@@ -78,7 +78,7 @@ private:
     int shownWidth_ = 0;
     int shownHeight_ = 0;
     bool wholeDue_ = true;
-    bool presentEveryRow_ = false;
+    bool presentEveryRow_ = false;  // fixed at Open; shown_ is then left as it is
     // The surface last presented to; a new one (SDL remakes it when the
     // window changes) starts blank.
     const SDL_Surface* surface_ = nullptr;
@@ -87,6 +87,10 @@ private:
     int surfaceHeight_ = 0;
     int surfacePitch_ = 0;
     std::vector<SDL_Rect> rects_;
+    // The source column of each output column, for a scale other than 2;
+    // built for the target's width and the screen's width.
+    std::vector<int> columns_;
+    int columnsScreenWidth_ = 0;
     PresentRecord lastPresent_;
 };
 

@@ -172,4 +172,54 @@ TEST_F(KitChannelFramesTest, RestOfAMessageStartedInAnEarlierFrameIsHandledWithi
     EXPECT_LE(hookFrame.load() - sentFrame.load(), 2) << "frames from the last byte to the hook";
 }
 
+std::atomic<int> shutdownHookCalls{0};
+
+int64_t ShuttingDownHook(kit::WindowHandle, uint32_t, uint64_t, intptr_t) {
+    ++shutdownHookCalls;
+    kit::Shutdown();  // what a fatal error inside the hook does
+    return 0;
+}
+
+// The window is closed from inside the hook, while the channel is still
+// serving the peers of that message step: the receiver goes at once (its
+// socket with it), the peers after the one being served are not delivered,
+// and the next session opens a new window that receives again.
+TEST_F(KitChannelFramesTest, ShutdownInsideTheHookClosesTheWindowAndItsSocket) {
+    shutdownHookCalls = 0;
+    kit::SetWindowHook(ShuttingDownHook);
+    const int first = test_support::ConnectTo(socket_);
+    const int second = test_support::ConnectTo(socket_);
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    test_support::SendAll(first, MessageBytes({'a'}));
+    test_support::SendAll(second, MessageBytes({'b'}));
+
+    EXPECT_NE(kit::ProcessMessages(), 0);
+    kit::Flip();  // after Shutdown: does nothing
+    EXPECT_EQ(shutdownHookCalls.load(), 1);
+    EXPECT_TRUE(Answer(first, 2s).has_value()) << "the message being served is still answered";
+    EXPECT_FALSE(Answer(second, 2s).has_value()) << "the rest are closed unanswered";
+    ::close(first);
+    ::close(second);
+    EXPECT_FALSE(winmsg::FindWindow(kTitle).has_value()) << "the closed window's socket is left behind";
+
+    ASSERT_EQ(kit::Init(), 0);
+    kit::SetWindowHook(RecordingHook);
+    const auto window = winmsg::FindWindow(kTitle);
+    ASSERT_TRUE(window.has_value()) << "the new window cannot receive messages";
+    std::atomic<bool> answered{false};
+    std::thread sender([&] {
+        const int fd = test_support::ConnectTo(window->socketPath);
+        if (fd < 0) return;
+        test_support::SendAll(fd, MessageBytes({'c'}));
+        answered = Answer(fd, 3s).has_value();
+        ::close(fd);
+    });
+    const auto end = Clock::now() + 3s;
+    while (hookFrame.load() < 0 && Clock::now() < end) StepFrame();
+    sender.join();
+    EXPECT_GE(hookFrame.load(), 0) << "the new window's hook saw no message";
+    EXPECT_TRUE(answered.load());
+}
+
 }  // namespace

@@ -1,12 +1,15 @@
 // The real window (SDL's dummy video driver) presents only the rows of the
 // back screen that changed since the last present, each run of adjacent rows
 // as one rectangle, and the window surface always ends up showing the whole
-// back screen doubled.
+// back screen scaled by nearest neighbour.
 #include <SDL2/SDL.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,21 +22,23 @@ namespace {
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 
-// Every pixel of the window surface against the back screen doubled.
-testing::AssertionResult WindowShowsBackScreen() {
+// Every pixel of the window surface against the back screen at the scale:
+// output pixel (x, y) shows source pixel (x * 320 / outW, y * 240 / outH).
+testing::AssertionResult WindowShowsBackScreen(double scale = 2.0) {
     auto* window = reinterpret_cast<SDL_Window*>(kit::MainWindow());
     SDL_Surface* surface = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
     if (surface == nullptr) return testing::AssertionFailure() << "no window surface";
-    if (surface->w != 2 * kWidth || surface->h != 2 * kHeight || surface->format->BytesPerPixel != 4)
+    const long outW = std::lround(kWidth * scale), outH = std::lround(kHeight * scale);
+    if (surface->w != outW || surface->h != outH || surface->format->BytesPerPixel != 4)
         return testing::AssertionFailure() << "surface " << surface->w << " x " << surface->h;
-    const uint32_t* screen = kit::test::BackScreen();
     int misses = 0;
     std::string first;
     for (int y = 0; y < surface->h; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
                                                             static_cast<size_t>(y) * surface->pitch);
+        const int sourceY = static_cast<int>(int64_t{y} * kHeight / surface->h);
         for (int x = 0; x < surface->w; ++x) {
-            const uint32_t want = screen[(y / 2) * kWidth + x / 2];
+            const uint32_t want = kit::test::Pixel(static_cast<int>(int64_t{x} * kWidth / surface->w), sourceY);
             if ((row[x] & 0xFFFFFFu) == want) continue;
             if (++misses == 1) first = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
         }
@@ -52,7 +57,7 @@ protected:
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         kit::SetScreenMode(kWidth, kHeight, 32, 60);
-        kit::SetWindowScale(2.0, -1.0);
+        kit::SetWindowScale(scale_, -1.0);
         ASSERT_EQ(kit::Init(), 0);
         // A picture with something in every row, then the first frame.
         kit::DrawLine(0, kHeight / 2, kWidth, kHeight / 2, kit::MakeColor(20, 40, 200), kHeight);
@@ -69,6 +74,8 @@ protected:
         ASSERT_EQ(kit::ProcessMessages(), 0);
         kit::Flip();
     }
+
+    double scale_ = 2.0;
 };
 
 TEST_F(PresentRowsTest, FirstFramePresentsTheWholePicture) {
@@ -103,6 +110,10 @@ struct ChangeCase {
     int rects;
 };
 
+void PrintTo(const ChangeCase& change, std::ostream* out) {
+    *out << change.name;
+}
+
 const ChangeCase kChanges[] = {
     {"OneRow", {100}, 1},
     {"FirstAndLastRow", {0, kHeight - 1}, 2},
@@ -117,10 +128,20 @@ const ChangeCase kChanges[] = {
      1},
 };
 
-class PresentChangedRowsTest : public PresentRowsTest, public testing::WithParamInterface<ChangeCase> {};
+// Exactly doubled (its own copy), and the general nearest-neighbour copy, where
+// a source row shows as one or two output rows (1.5) or three (3): an error in
+// the rows a changed source row maps to leaves stale output rows.
+const double kScales[] = {2.0, 1.5, 3.0};
+
+class PresentChangedRowsTest : public PresentRowsTest,
+                               public testing::WithParamInterface<std::tuple<ChangeCase, double>> {
+protected:
+    PresentChangedRowsTest() { scale_ = std::get<1>(GetParam()); }
+};
 
 TEST_P(PresentChangedRowsTest, PresentsTheChangedRowsOnlyAndTheWindowMatches) {
-    const ChangeCase& change = GetParam();
+    const ChangeCase& change = std::get<0>(GetParam());
+    ASSERT_TRUE(WindowShowsBackScreen(scale_)) << "after the first frame";
     for (size_t i = 0; i < change.rows.size(); ++i)
         Mark(static_cast<int>(7 * i) % kWidth, change.rows[i], kit::MakeColor(255, 255, 255));
     Step();
@@ -128,16 +149,21 @@ TEST_P(PresentChangedRowsTest, PresentsTheChangedRowsOnlyAndTheWindowMatches) {
     EXPECT_FALSE(present.whole);
     EXPECT_EQ(present.rows, static_cast<int>(change.rows.size()));
     EXPECT_EQ(present.rects, change.rects);
-    EXPECT_TRUE(WindowShowsBackScreen());
+    EXPECT_TRUE(WindowShowsBackScreen(scale_));
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, PresentChangedRowsTest, testing::ValuesIn(kChanges),
-                         [](const testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Changes, PresentChangedRowsTest, testing::Combine(testing::ValuesIn(kChanges),
+                                                                           testing::ValuesIn(kScales)),
+                         [](const testing::TestParamInfo<std::tuple<ChangeCase, double>>& info) {
+                             const int tenths = static_cast<int>(std::lround(std::get<1>(info.param) * 10));
+                             return std::string(std::get<0>(info.param).name) + "_Scale" +
+                                    std::to_string(tenths / 10) + "_" + std::to_string(tenths % 10);
+                         });
 
 TEST_F(PresentRowsTest, ChangeDrawnOverAndBackIsNotPresented) {
     // Within one frame a pixel changes and is drawn back: the window already
     // shows the end result.
-    const int shown = static_cast<int>(kit::test::BackScreen()[60 * 320 + 5]);
+    const int shown = static_cast<int>(kit::test::Pixel(5, 60));
     Mark(5, 60, 0xFFFFFF);
     Mark(5, 60, shown);
     Step();
