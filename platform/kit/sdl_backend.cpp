@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/kit/backend.h"
+#include "platform/kit/error_box.h"
 #include "platform/kit/kit_state.h"
 #include "platform/kit/sound.h"
 #include "platform/kit/text.h"
@@ -101,8 +102,7 @@ public:
 
     void ShowErrorBox(const std::string& titleUtf8, const std::string& textUtf8) override {
         if (!HasDisplay()) return;
-        SDL_Window* owner = window_ ? window_->Native() : nullptr;
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, titleUtf8.c_str(), textUtf8.c_str(), owner);
+        ShowSdlErrorBox(window_ ? window_->Native() : nullptr, titleUtf8, textUtf8);
     }
 
     void PrepareAudio() override {}  // opened with the window

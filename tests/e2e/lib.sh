@@ -135,3 +135,27 @@ e2e_differing() {
     convert "$2" -crop "$((w * 2))x$((h * 2))+$((x * 2))+$((y * 2))" +repage -alpha off "$part" || return 1
     e2e_compare "$1" "$part"
 }
+
+# e2e_wait_for_error_box PID: the id of the window titled "ERROR", waiting up to
+# 10 s while PID runs; fails when none shows. SDL's box stores its title as a
+# UTF-8 property, which xdotool's name search misses.
+e2e_wait_for_error_box() {
+    local box
+    for _ in $(seq 1 200); do
+        box=$(xwininfo -root -tree 2>/dev/null | awk '/"ERROR"/ {print $1; exit}')
+        if [[ -n "$box" ]]; then
+            echo "$box"
+            return 0
+        fi
+        kill -0 "$1" 2>/dev/null || return 1
+        sleep 0.05
+    done
+    return 1
+}
+
+# e2e_geometry -id ID | -root: the window's place on the screen and its size,
+# "X Y WIDTH HEIGHT".
+e2e_geometry() {
+    xwininfo "$@" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+        /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {if (h != "") print x, y, w, h; else exit 1}'
+}
