@@ -45,6 +45,20 @@ bool FolderRefusesNewFiles(int error) {
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
+// The new file takes the old one's owner, group and mode. False when it
+// cannot: another owner, or a group not the saver's, cannot be given away.
+bool TakeOwnerAndMode(int fd, const struct stat& old) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return false;
+    if (st.st_uid != old.st_uid || st.st_gid != old.st_gid) {
+        // Checked again: some file systems accept a change of owner and ignore it.
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0 || ::fstat(fd, &st) != 0) return false;
+        if (st.st_uid != old.st_uid || st.st_gid != old.st_gid) return false;
+    }
+    // After the owner: a change of owner clears the set-id bits.
+    return ::fchmod(fd, old.st_mode & 07777) == 0;
+}
+
 FileError::Cause CauseOf(int error) {
     return error == ENOSPC || error == EDQUOT ? FileError::Cause::DiskFull : FileError::Cause::Other;
 }
@@ -86,6 +100,8 @@ bool TextFileWriter::Create(const std::string& path) {
     // would get past a file's own write protection; an existing file must be
     // writable as it would be for an in-place write.
     if (exists && (!S_ISREG(st.st_mode) || ::access(targetName_.c_str(), W_OK) != 0)) return false;
+    // A replacement would leave the file's other names holding the old text.
+    if (exists && st.st_nlink > 1) return OpenInPlace(st);
 
     int createError = 0;
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
@@ -98,12 +114,10 @@ bool TextFileWriter::Create(const std::string& path) {
         newName_.clear();
         return exists && FolderRefusesNewFiles(createError) && OpenInPlace(st);
     }
-    if (exists) {
-        // The replacement keeps the old file's permissions and, where we may, its owner.
-        if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
-            [[maybe_unused]] int ignored = ::fchown(fd_, st.st_uid, st.st_gid);
-        }
-        ::fchmod(fd_, st.st_mode & 07777);
+    if (exists && !TakeOwnerAndMode(fd_, st)) {
+        // Rather than hand the file to the saver, it is written where it is.
+        Discard();
+        return OpenInPlace(st);
     }
     return true;
 }

@@ -2,10 +2,13 @@
 // replace their target only once they are complete: the text goes to a new
 // file beside the target, and Commit syncs it and renames it over the target.
 // A write that fails, or a writer dropped before Commit, removes the new file
-// and leaves the target exactly as it was.
-// Where the folder will not take a new file but the target exists and may be
-// written, the target itself is emptied and written in place instead; a
-// failure there, or a writer dropped before Commit, leaves it holding what
+// and leaves the target exactly as it was. The replacement keeps what the old
+// file was: its owner, group and mode.
+// The target itself is emptied and written in place instead where a
+// replacement would change what the file is or cannot be made: the file has
+// other names (hard links), a new file cannot take its owner, group or mode,
+// or the folder will not take a new file (though the target may be written).
+// A failure there, or a writer dropped before Commit, leaves it holding what
 // was flushed so far.
 #pragma once
 

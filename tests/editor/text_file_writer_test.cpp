@@ -1,7 +1,7 @@
 // The layer's replacing text-file writer on its own: what the replacement
 // keeps of the file it replaces, that nothing is left behind or replaced
 // unless the writer commits, what it never replaces, and the in-place write
-// where the folder takes no new file.
+// where the folder takes no new file or a new file would not be the same file.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -233,6 +233,81 @@ TEST_F(TextFileWriterTest, TargetThatStopsBeingAFileBeforeCommitIsNotReplaced) {
     EXPECT_TRUE(fs::is_fifo(fs::symlink_status(target)));
     EXPECT_EQ(FolderEntries(dir_), std::vector<std::string>{"party.csv"});
 }
+
+// A file with another name elsewhere is written where it is, so every name
+// sees the new contents.
+TEST_F(TextFileWriterTest, HardLinkedFileKeepsItsOtherNames) {
+    const fs::path target = dir_ / "party.csv";
+    std::ofstream(target) << "old contents, longer than the new ones";
+    fs::create_hard_link(target, dir_ / "other.csv");
+    struct stat before {};
+    ASSERT_EQ(::lstat(target.c_str(), &before), 0);
+
+    dlg::TextFileWriter file;
+    ASSERT_TRUE(file.Create(target.string()));
+    file.WriteString("1,2\n");
+    file.Commit();
+
+    struct stat after {};
+    ASSERT_EQ(::lstat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, not a replacement";
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(ReadFileBytes(target), "1,2\r\n");
+    EXPECT_EQ(ReadFileBytes(dir_ / "other.csv"), "1,2\r\n");
+    EXPECT_EQ(FolderEntries(dir_), (std::vector<std::string>{"other.csv", "party.csv"}));
+}
+
+// The saver (nobody) may write the file and make files in its folder, but a
+// new file cannot take the old one's owner or group: the file is written where
+// it is and keeps them.
+struct OwnerCase {
+    const char* name;
+    uid_t owner;
+    gid_t group;
+};
+
+void PrintTo(const OwnerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const OwnerCase kOwnerCases[] = {
+    {"AnotherUsersFile", 0, 0},
+    {"OwnFileOfAGroupNotTheSavers", test_support::kNobody, 0},
+};
+
+class ForeignOwnerTest : public TempDirTest, public ::testing::WithParamInterface<OwnerCase> {};
+
+TEST_P(ForeignOwnerTest, FileKeepsItsOwnerAndGroupAndTakesTheNewContents) {
+    const OwnerCase& c = GetParam();
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can make a file of an owner and group not the saver's";
+    test_support::NobodysFolder folder(dir_, "folder");
+    const fs::path target = folder.Path() / "party.csv";
+    std::ofstream(target) << "old contents, longer than the new ones";
+    ASSERT_EQ(::chown(target.c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+    struct stat before {};
+    ASSERT_EQ(::lstat(target.c_str(), &before), 0);
+    {
+        test_support::ActAsNobody nobody;
+        ASSERT_TRUE(nobody.Ok());
+        dlg::TextFileWriter file;
+        ASSERT_TRUE(file.Create(target.string()));
+        file.WriteString("1,2\n");
+        file.Commit();
+    }
+    struct stat after {};
+    ASSERT_EQ(::lstat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, c.owner);
+    EXPECT_EQ(after.st_gid, c.group);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, not a replacement";
+    EXPECT_EQ(ReadFileBytes(target), "1,2\r\n");
+    EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"party.csv"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ForeignOwnerTest, ::testing::ValuesIn(kOwnerCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 enum class Target { None, Writable, ReadOnly, Fifo };
 
