@@ -32,8 +32,9 @@ dlg::FileDialogRequest PartyFileDialog(dlg::FileDialogKind kind) {
 
 // A failure after the file was created leaves the handler as a FileError: the
 // layer reports it, and the file the user chose is still what it was before,
-// unless its folder took no new file and it was written in place: then it
-// holds the member lines flushed before the failure.
+// unless it was written in place (its folder took no new file, it has other
+// names, or a new file could not take its owner, group or mode): then it holds
+// the member lines flushed before the failure.
 void CMainDlg::OnBnClickedSave() {
     const std::optional<std::string> path =
         dlg::RunFileDialog(this, PartyFileDialog(dlg::FileDialogKind::Save));

@@ -45,6 +45,20 @@ bool FolderRefusesNewFiles(int error) {
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
+// The new file takes the old one's owner, group and mode. False when it
+// cannot: another owner, or a group not the saver's, cannot be given away.
+bool TakeOwnerAndMode(int fd, const struct stat& old) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return false;
+    if (st.st_uid != old.st_uid || st.st_gid != old.st_gid) {
+        // Checked again: some file systems accept a change of owner and ignore it.
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0 || ::fstat(fd, &st) != 0) return false;
+        if (st.st_uid != old.st_uid || st.st_gid != old.st_gid) return false;
+    }
+    // After the owner: a change of owner clears the set-id bits.
+    return ::fchmod(fd, old.st_mode & 07777) == 0;
+}
+
 FileError::Cause CauseOf(int error) {
     return error == ENOSPC || error == EDQUOT ? FileError::Cause::DiskFull : FileError::Cause::Other;
 }
@@ -72,13 +86,22 @@ bool TextFileWriter::Create(const std::string& path) {
 
     struct stat st;
     if (::lstat(targetName_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        // A link that leads nowhere (dangling, a loop) is refused: replacing it
+        // would put a file where the user's link was.
         char resolved[PATH_MAX];
-        if (::realpath(targetName_.c_str(), resolved) != nullptr) targetName_ = resolved;
+        if (::realpath(targetName_.c_str(), resolved) == nullptr) return false;
+        targetName_ = resolved;
     }
     const bool exists = ::stat(targetName_.c_str(), &st) == 0;
-    // Replacing by rename would get past a file's own write protection; an
-    // existing file must be writable as it would be for an in-place write.
-    if (exists && (S_ISDIR(st.st_mode) || ::access(targetName_.c_str(), W_OK) != 0)) return false;
+    // A target that cannot be looked at is not replaced either.
+    if (!exists && errno != ENOENT) return false;
+    // Only a regular file is ever replaced: a FIFO, device or socket would be
+    // swapped for a file (a device node for good). And replacing by rename
+    // would get past a file's own write protection; an existing file must be
+    // writable as it would be for an in-place write.
+    if (exists && (!S_ISREG(st.st_mode) || ::access(targetName_.c_str(), W_OK) != 0)) return false;
+    // A replacement would leave the file's other names holding the old text.
+    if (exists && st.st_nlink > 1) return OpenInPlace(st);
 
     int createError = 0;
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
@@ -89,28 +112,28 @@ bool TextFileWriter::Create(const std::string& path) {
     }
     if (fd_ < 0) {
         newName_.clear();
-        return exists && S_ISREG(st.st_mode) && FolderRefusesNewFiles(createError) && OpenInPlace();
+        return exists && FolderRefusesNewFiles(createError) && OpenInPlace(st);
     }
-    if (exists) {
-        // The replacement keeps the old file's permissions and, where we may, its owner.
-        if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
-            [[maybe_unused]] int ignored = ::fchown(fd_, st.st_uid, st.st_gid);
-        }
-        ::fchmod(fd_, st.st_mode & 07777);
+    if (exists && !TakeOwnerAndMode(fd_, st)) {
+        // Rather than hand the file to the saver, it is written where it is.
+        Discard();
+        return OpenInPlace(st);
     }
     return true;
 }
 
 // Only the fallback, for it can lose the old contents: they are gone as soon as
-// the file is opened, so a full disk or a crash before Commit leaves the file
+// the file is emptied, so a full disk or a crash before Commit leaves the file
 // short or empty.
-bool TextFileWriter::OpenInPlace() {
+bool TextFileWriter::OpenInPlace(const struct stat& checked) {
     // Non-blocking, so that a FIFO put in the file's place since the check
-    // cannot hold the open; a regular file ignores the flag.
-    const int fd = ::open(targetName_.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
+    // cannot hold the open, and not through a link put there; emptied only once
+    // it is known to be the regular file that was checked.
+    const int fd = ::open(targetName_.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != checked.st_dev ||
+        st.st_ino != checked.st_ino || ::ftruncate(fd, 0) != 0) {
         ::close(fd);
         return false;
     }
@@ -149,6 +172,10 @@ void TextFileWriter::Commit() {
         inPlace_ = false;
         return;
     }
+    // Something other than a regular file may have taken the target's place
+    // since Create: it is not replaced either.
+    struct stat st;
+    if (::lstat(targetName_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) Fail(EEXIST);
     if (::rename(newName_.c_str(), targetName_.c_str()) != 0) Fail(errno);
     newName_.clear();
     // Makes the rename itself durable; the file is already complete either way.

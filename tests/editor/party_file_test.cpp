@@ -391,6 +391,23 @@ TEST_F(PartyFileTest, SaveOntoAFolderSaysSoAndLeavesItAlone) {
     EXPECT_EQ(FolderEntries(dir_), std::vector<std::string>{"party.csv"});
 }
 
+TEST_F(PartyFileTest, SaveOntoAFifoSaysSoAndLeavesItAlone) {
+    const fs::path target = dir_ / "party.csv";
+    ASSERT_EQ(::mkfifo(target.c_str(), 0666), 0);
+    struct stat before {};
+    ASSERT_EQ(::lstat(target.c_str(), &before), 0);
+    ShowSampleInControls(2, 10);
+    Save(target);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(Utf8(boxes_[0].text), "[" + target.string() + "]の出力に失敗しました");
+    EXPECT_EQ(boxes_[0].icon, dlg::MessageIcon::Warning);
+    struct stat after {};
+    ASSERT_EQ(::lstat(target.c_str(), &after), 0);
+    EXPECT_TRUE(S_ISFIFO(after.st_mode));
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(FolderEntries(dir_), std::vector<std::string>{"party.csv"});
+}
+
 // A folder that takes no new files beside one that does; the save runs as the
 // user who owns them: the one running the test, or nobody when that is root,
 // for whom no permission holds.

@@ -1,12 +1,15 @@
 // The layer's replacing text-file writer on its own: what the replacement
 // keeps of the file it replaces, that nothing is left behind or replaced
-// unless the writer commits, and the in-place write where the folder takes no
-// new file.
+// unless the writer commits, what it never replaces, and the in-place write
+// where the folder takes no new file or a new file would not be the same file.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -18,6 +21,7 @@
 #include "platform/dlg/text_file_writer.h"
 #include "tests/support/files.h"
 #include "tests/support/nobody.h"
+#include "tests/support/unix_socket.h"
 
 namespace fs = std::filesystem;
 
@@ -116,6 +120,194 @@ TEST_F(TextFileWriterTest, RenameThatFailsThrowsAndLeavesNoNewFile) {
     EXPECT_TRUE(fs::is_directory(target));
     EXPECT_EQ(FolderEntries(dir_).size(), 1u);
 }
+
+// What each name in folder is: kind and mode, file, device, link target. Two
+// equal descriptions mean nothing there was replaced, retyped or repointed.
+std::vector<std::string> DescribeEntries(const fs::path& folder) {
+    std::vector<std::string> entries;
+    for (const std::string& name : FolderEntries(folder)) {
+        const fs::path path = folder / name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0) {
+            entries.push_back(name + " vanished");
+            continue;
+        }
+        std::string entry = name + " mode " + std::to_string(st.st_mode) + " inode " + std::to_string(st.st_ino) +
+                            " device " + std::to_string(st.st_rdev) + " size " + std::to_string(st.st_size);
+        if (S_ISLNK(st.st_mode)) entry += " -> " + fs::read_symlink(path).string();
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+// Makes what stands at path; the reason when this run cannot.
+using MakeNode = std::string (*)(const fs::path& path);
+
+struct RefusedCase {
+    const char* name;
+    MakeNode make;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::string Failed(const char* what, const fs::path& path) {
+    return std::string("cannot make ") + what + " " + path.string() + ": " + std::strerror(errno);
+}
+
+std::string MakeFifo(const fs::path& path) {
+    return ::mkfifo(path.c_str(), 0666) == 0 ? "" : Failed("a FIFO", path);
+}
+
+const RefusedCase kRefusedCases[] = {
+    {"Fifo", MakeFifo},
+    {"CharacterDevice",
+     [](const fs::path& path) -> std::string {
+         if (::geteuid() != 0) return "only root may make a device node";
+         // The numbers of the system's null device, made here so that no
+         // system node is ever at stake.
+         if (::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0) return Failed("a device node", path);
+         return "";
+     }},
+    {"Socket",
+     [](const fs::path& path) -> std::string {
+         return test_support::MakeStaleSocket(path.string()) ? "" : Failed("a socket", path);
+     }},
+    {"LinkToAFifo",
+     [](const fs::path& path) -> std::string {
+         fs::create_symlink("party.fifo", path);
+         return MakeFifo(path.parent_path() / "party.fifo");
+     }},
+    {"DanglingLink",
+     [](const fs::path& path) -> std::string {
+         fs::create_symlink("missing.csv", path);
+         return "";
+     }},
+    {"LinkLoop",
+     [](const fs::path& path) -> std::string {
+         fs::create_symlink("loop.csv", path);
+         fs::create_symlink(path.filename(), path.parent_path() / "loop.csv");
+         return "";
+     }},
+};
+
+class RefusedTargetTest : public TempDirTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+// Only a regular file is ever replaced: anything else at the path (after
+// links) is refused as the in-place write refuses it, and stays as it was.
+TEST_P(RefusedTargetTest, IsRefusedAndLeftAsItWas) {
+    fs::create_directory(dir_ / "folder");
+    const fs::path target = dir_ / "folder" / "party.csv";
+    const std::string skip = GetParam().make(target);
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    const std::vector<std::string> before = DescribeEntries(dir_ / "folder");
+    struct stat folderBefore {};
+    ASSERT_EQ(::stat((dir_ / "folder").c_str(), &folderBefore), 0);
+
+    dlg::TextFileWriter file;
+    EXPECT_FALSE(file.Create(target.string()));
+    file.WriteString("1,2\n");
+    file.Commit();
+
+    EXPECT_EQ(DescribeEntries(dir_ / "folder"), before);
+    struct stat folderAfter {};
+    ASSERT_EQ(::stat((dir_ / "folder").c_str(), &folderAfter), 0);
+    EXPECT_TRUE(folderAfter.st_mtim.tv_sec == folderBefore.st_mtim.tv_sec &&
+                folderAfter.st_mtim.tv_nsec == folderBefore.st_mtim.tv_nsec)
+        << "no file was made or removed in the folder, not even for a moment";
+}
+
+INSTANTIATE_TEST_SUITE_P(Nodes, RefusedTargetTest, ::testing::ValuesIn(kRefusedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TextFileWriterTest, TargetThatStopsBeingAFileBeforeCommitIsNotReplaced) {
+    const fs::path target = dir_ / "party.csv";
+    std::ofstream(target) << "old";
+    dlg::TextFileWriter file;
+    ASSERT_TRUE(file.Create(target.string()));
+    file.WriteString("x\n");
+    fs::remove(target);
+    ASSERT_EQ(MakeFifo(target), "");
+    EXPECT_THROW(file.Commit(), dlg::FileError);
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(target)));
+    EXPECT_EQ(FolderEntries(dir_), std::vector<std::string>{"party.csv"});
+}
+
+// A file with another name elsewhere is written where it is, so every name
+// sees the new contents.
+TEST_F(TextFileWriterTest, HardLinkedFileKeepsItsOtherNames) {
+    const fs::path target = dir_ / "party.csv";
+    std::ofstream(target) << "old contents, longer than the new ones";
+    fs::create_hard_link(target, dir_ / "other.csv");
+    struct stat before {};
+    ASSERT_EQ(::lstat(target.c_str(), &before), 0);
+
+    dlg::TextFileWriter file;
+    ASSERT_TRUE(file.Create(target.string()));
+    file.WriteString("1,2\n");
+    file.Commit();
+
+    struct stat after {};
+    ASSERT_EQ(::lstat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, not a replacement";
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(ReadFileBytes(target), "1,2\r\n");
+    EXPECT_EQ(ReadFileBytes(dir_ / "other.csv"), "1,2\r\n");
+    EXPECT_EQ(FolderEntries(dir_), (std::vector<std::string>{"other.csv", "party.csv"}));
+}
+
+// The saver (nobody) may write the file and make files in its folder, but a
+// new file cannot take the old one's owner or group: the file is written where
+// it is and keeps them.
+struct OwnerCase {
+    const char* name;
+    uid_t owner;
+    gid_t group;
+};
+
+void PrintTo(const OwnerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const OwnerCase kOwnerCases[] = {
+    {"AnotherUsersFile", 0, 0},
+    {"OwnFileOfAGroupNotTheSavers", test_support::kNobody, 0},
+};
+
+class ForeignOwnerTest : public TempDirTest, public ::testing::WithParamInterface<OwnerCase> {};
+
+TEST_P(ForeignOwnerTest, FileKeepsItsOwnerAndGroupAndTakesTheNewContents) {
+    const OwnerCase& c = GetParam();
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can make a file of an owner and group not the saver's";
+    test_support::NobodysFolder folder(dir_, "folder");
+    const fs::path target = folder.Path() / "party.csv";
+    std::ofstream(target) << "old contents, longer than the new ones";
+    ASSERT_EQ(::chown(target.c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+    struct stat before {};
+    ASSERT_EQ(::lstat(target.c_str(), &before), 0);
+    {
+        test_support::ActAsNobody nobody;
+        ASSERT_TRUE(nobody.Ok());
+        dlg::TextFileWriter file;
+        ASSERT_TRUE(file.Create(target.string()));
+        file.WriteString("1,2\n");
+        file.Commit();
+    }
+    struct stat after {};
+    ASSERT_EQ(::lstat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, c.owner);
+    EXPECT_EQ(after.st_gid, c.group);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, not a replacement";
+    EXPECT_EQ(ReadFileBytes(target), "1,2\r\n");
+    EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"party.csv"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ForeignOwnerTest, ::testing::ValuesIn(kOwnerCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 enum class Target { None, Writable, ReadOnly, Fifo };
 
