@@ -52,7 +52,10 @@ void CMainDlg::OnBnClickedStart() {
     if (!battle) return;
     const dlg::Application* app = dlg::Application::Instance();
     const dlg::Dialog* mainWindow = app != nullptr ? app->MainWindow() : nullptr;
-    // Blocks until the battle program has set the battle up (within one of its frames).
+    // Blocks until the battle program has set the battle up (within one of its
+    // frames), or gives up after winmsg::kSendDeadlineMs when it does not answer
+    // (stopped, hung, or in its error box): the click then ends as when no
+    // window is found, nothing shown.
     winmsg::SendCopyData(*battle, mainWindow != nullptr ? mainWindow->NativeWindowId() : 0,
                          BATTLE_SETUP_DATA_ID, sizeof setup, &setup);
 }

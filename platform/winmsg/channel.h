@@ -52,12 +52,16 @@ enum class Liveness { kLive, kStale, kUnreachable };
 Liveness ProbeSocket(const std::string& path);
 
 using Deadline = std::optional<std::chrono::steady_clock::time_point>;
+// Connects a blocking socket, waiting for room in a full backlog until the
+// deadline at most. False when the connect fails or the deadline passes.
+bool ConnectBefore(int fd, const SocketAddress& address, std::chrono::steady_clock::time_point deadline);
 // Reads exactly size bytes. False when the peer closes or fails first, or the
 // deadline (none: wait as long as it takes) passes. Works on blocking and
 // non-blocking sockets alike.
 bool ReadExactly(int fd, void* buffer, size_t size, Deadline deadline);
-// Writes all bytes to a blocking socket; a vanished peer is a failure, never
-// a SIGPIPE.
-bool WriteAll(int fd, const void* buffer, size_t size);
+// Writes all bytes, on blocking and non-blocking sockets alike. False when the
+// peer goes away (never a SIGPIPE) or the deadline (none: wait as long as the
+// peer takes to read) passes first.
+bool WriteAll(int fd, const void* buffer, size_t size, Deadline deadline);
 
 }  // namespace winmsg::detail

@@ -1,9 +1,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "platform/winmsg/channel.h"
@@ -12,6 +15,24 @@
 namespace winmsg::detail {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Sleeps until fd may be ready for events or the deadline (none: no limit)
+// comes. False once the deadline has passed or poll() fails; true also after
+// a timeout or a signal, so the caller tries again and sees which.
+bool WaitUntilReady(int fd, short events, Deadline deadline) {
+    int timeoutMs = -1;
+    if (deadline) {
+        // Rounded up, so that the last wait does not wake just short of the
+        // deadline and spin through zero-length polls.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+        if (left <= 0) return false;
+        timeoutMs = static_cast<int>(std::min<long long>(left, INT_MAX));
+    }
+    pollfd waiting{fd, events, 0};
+    return ::poll(&waiting, 1, timeoutMs) >= 0 || errno == EINTR;
+}
 
 bool Fill(sockaddr_un& address, const std::string& path) {
     if (path.empty() || path.size() >= sizeof address.sun_path) return false;
@@ -58,6 +79,21 @@ Liveness ProbeSocket(const std::string& path) {
     return Liveness::kUnreachable;
 }
 
+bool ConnectBefore(int fd, const SocketAddress& address, Clock::time_point deadline) {
+    // A Unix socket's connect cannot be polled for: with the backlog full a
+    // non-blocking one fails with EAGAIN, and poll() then reports the
+    // unconnected socket at once. A blocking connect waits in the kernel until
+    // the listener makes room; the send timeout bounds that wait.
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::microseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return false;
+        const timeval timeout{static_cast<time_t>(left / 1000000), static_cast<suseconds_t>(left % 1000000)};
+        if (::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout) != 0) return false;
+        if (::connect(fd, address.Get(), address.Size()) == 0) return true;
+        if (errno != EINTR) return false;  // EAGAIN: still no room at the deadline
+    }
+}
+
 bool ReadExactly(int fd, void* buffer, size_t size, Deadline deadline) {
     auto* bytes = static_cast<unsigned char*>(buffer);
     size_t got = 0;
@@ -70,30 +106,23 @@ bool ReadExactly(int fd, void* buffer, size_t size, Deadline deadline) {
         if (n == 0) return false;
         if (errno == EINTR) continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
-
-        int timeoutMs = -1;
-        if (deadline) {
-            const auto left =
-                std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) return false;
-            timeoutMs = static_cast<int>(left.count());
-        }
-        pollfd waiting{fd, POLLIN, 0};
-        if (::poll(&waiting, 1, timeoutMs) < 0 && errno != EINTR) return false;
+        if (!WaitUntilReady(fd, POLLIN, deadline)) return false;
     }
     return true;
 }
 
-bool WriteAll(int fd, const void* buffer, size_t size) {
+bool WriteAll(int fd, const void* buffer, size_t size, Deadline deadline) {
     const auto* bytes = static_cast<const unsigned char*>(buffer);
     size_t sent = 0;
     while (sent < size) {
-        const ssize_t n = ::send(fd, bytes + sent, size - sent, MSG_NOSIGNAL);
+        const ssize_t n = ::send(fd, bytes + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             sent += static_cast<size_t>(n);
-        } else if (n < 0 && errno != EINTR) {
-            return false;
+            continue;
         }
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return false;
+        if (!WaitUntilReady(fd, POLLOUT, deadline)) return false;
     }
     return true;
 }

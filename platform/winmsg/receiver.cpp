@@ -40,8 +40,9 @@ bool PeerIsSameUser(int fd) {
     return cred.uid == ::geteuid();
 }
 
-// Hands a whole message to the handler and answers. A sender that has gone
-// simply misses its answer; eight bytes always fit a fresh socket's buffer.
+// Hands a whole message to the handler and answers. A sender that has gone,
+// or given up waiting, simply misses its answer: the send fails with EPIPE,
+// never a SIGPIPE. Eight bytes always fit a fresh socket's buffer.
 void Serve(const PendingPeer& peer, const std::function<int64_t(const Message&)>& handler) {
     const auto answer = detail::EncodeAnswer(handler(peer.AsMessage()));
     (void)::send(peer.Fd(), answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);

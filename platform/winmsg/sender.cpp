@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <optional>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/winmsg/channel.h"
@@ -88,15 +88,11 @@ std::optional<Window> FindWindow(const std::string& titleUtf8, const std::vector
 int64_t SendCopyData(const Window& window, uint64_t wParam, uint64_t dwData, uint32_t cbData,
                      const void* lpData) {
     if (lpData != nullptr && cbData > kMaxPayload) return 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSendDeadlineMs);
     const detail::SocketAddress address(window.socketPath);
     if (!address.Valid()) return 0;
     UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (!fd) return 0;
-    int rc;
-    do {
-        rc = ::connect(fd.Get(), address.Get(), address.Size());
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) return 0;
+    if (!fd || !detail::ConnectBefore(fd.Get(), address, deadline)) return 0;
 
     detail::Header header;
     header.message = kCopyData;
@@ -105,11 +101,11 @@ int64_t SendCopyData(const Window& window, uint64_t wParam, uint64_t dwData, uin
     header.flags = lpData == nullptr ? detail::kFlagNullData : 0;
     header.size = cbData;
     const auto headerBytes = detail::EncodeHeader(header);
-    if (!detail::WriteAll(fd.Get(), headerBytes.data(), headerBytes.size())) return 0;
-    if (lpData != nullptr && !detail::WriteAll(fd.Get(), lpData, cbData)) return 0;
+    if (!detail::WriteAll(fd.Get(), headerBytes.data(), headerBytes.size(), deadline)) return 0;
+    if (lpData != nullptr && !detail::WriteAll(fd.Get(), lpData, cbData, deadline)) return 0;
 
     unsigned char answer[detail::kAnswerSize];
-    if (!detail::ReadExactly(fd.Get(), answer, sizeof answer, std::nullopt)) return 0;
+    if (!detail::ReadExactly(fd.Get(), answer, sizeof answer, deadline)) return 0;
     return detail::DecodeAnswer(answer);
 }
 

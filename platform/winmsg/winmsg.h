@@ -20,6 +20,13 @@ constexpr uint32_t kMaxPayload = 1u << 20;
 constexpr int kMaxPeersPerPoll = 8;
 // Accepted peers whose message is still arriving, kept across Poll calls.
 constexpr int kMaxPendingPeers = 16;
+// The longest one SendCopyData waits, all of it together: for room in the
+// receiver's backlog, for the receiver to take the message, and for its
+// answer. A receiver that is stopped, hangs or sits in a modal box must not
+// hold the sender (an editor's user interface) longer than this. In
+// milliseconds: <chrono> does not compile in the cp932 sources that include
+// this header.
+constexpr int kSendDeadlineMs = 2000;
 
 // One message as the receiver sees it. data is null when the sender sent a
 // null payload; otherwise it points at size bytes valid during the handler.
@@ -101,11 +108,13 @@ struct Window {
 std::optional<Window> FindWindow(const std::string& titleUtf8,
                                  const std::vector<std::string>& candidates = ChannelDirectoryCandidates());
 
-// Sends one message and waits for the answer, as long as the receiver takes.
-// lpData may be null (cbData is then sent as given, with no bytes). Returns the
-// receiver's result, or 0 when the window cannot be reached, the receiver went
-// away or refused the message first, or a payload exceeds kMaxPayload (then
-// nothing is sent).
+// Sends one message and waits for the answer, kSendDeadlineMs at most from
+// the call. lpData may be null (cbData is then sent as given, with no bytes).
+// Returns the receiver's result, or 0 when the window cannot be reached, the
+// receiver went away or refused the message first, the deadline passed, or a
+// payload exceeds kMaxPayload (then nothing is sent). A message given up on
+// after it was sent whole may still be handled by a receiver that comes back
+// later; its answer then finds the connection closed.
 int64_t SendCopyData(const Window& window, uint64_t wParam, uint64_t dwData, uint32_t cbData,
                      const void* lpData);
 

@@ -1,8 +1,11 @@
 // The real battle program's window socket against unruly peers: a flood of
-// battle starts, a peer that connects and says nothing, and a peer of another
-// user. Each must leave the program running and answering. And a channel
-// folder it must not use.
+// battle starts, a peer that connects and says nothing, a peer of another
+// user, and a sender that gives up on the program while it is stopped. Each
+// must leave the program running and answering. And a channel folder it must
+// not use.
 #include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,6 +15,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -128,6 +135,72 @@ TEST_F(ChannelPeersTest, SilentPeerStall_BattleStartTakesAtMostAFewFramesLonger)
     EXPECT_LE((beside - alone).count(), 150) << "median ms from send to answer: " << alone.count()
                                              << " alone, " << beside.count() << " beside the silent peers";
     EXPECT_GE(silent.Dropped(), 3) << "silent peers hung up on";
+    ExpectStillServingThenClose();
+}
+
+// Files opened in one folder, as inotify reports them: how a test sees the
+// program start a battle, for which it reads the enemy tables afresh.
+class OpenedFiles {
+public:
+    explicit OpenedFiles(const std::filesystem::path& folder)
+        : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        watching_ = fd_ && ::inotify_add_watch(fd_.Get(), folder.c_str(), IN_OPEN) >= 0;
+    }
+    bool Watching() const { return watching_; }
+
+    // Whether name is opened within the time.
+    bool WaitFor(const std::string& name, std::chrono::milliseconds limit) {
+        const auto end = Clock::now() + limit;
+        while (Clock::now() < end) {
+            pollfd waiting{fd_.Get(), POLLIN, 0};
+            if (::poll(&waiting, 1, 50) <= 0) continue;
+            alignas(inotify_event) char buffer[4096];
+            const ssize_t n = ::read(fd_.Get(), buffer, sizeof buffer);
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && name == event->name) return true;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return false;
+    }
+
+private:
+    test_support::UniqueFd fd_;
+    bool watching_ = false;
+};
+
+constexpr std::chrono::milliseconds kSendDeadline(winmsg::kSendDeadlineMs);
+
+// The fault: the editor's send had no deadline, so pressing "開始" while the
+// program was stopped (or hung, or in its error box) froze the editor until
+// the program moved on.
+TEST_F(ChannelPeersTest, NoDeadline_SendToAStoppedProgramGivesUpAndTheLateMessageHarmsNothing) {
+    // Its frame loop runs and the hook is in place: a first start is answered.
+    const BATTLE_SETUP_ST first = BattleRecord(1, 3);
+    ASSERT_EQ(SendRaw(socket_, BattleStartBytes(&first), 5s), 0) << program_->Stderr();
+    OpenedFiles opened(folder_.Path() / "res/tables");
+    ASSERT_TRUE(opened.Watching()) << std::strerror(errno);
+
+    ASSERT_EQ(::kill(program_->Pid(), SIGSTOP), 0);
+    const auto window = winmsg::FindWindow("Olvarin");
+    ASSERT_TRUE(window.has_value()) << "a stopped program's window is still found";
+    const BATTLE_SETUP_ST late = BattleRecord(2, 1);
+    auto send = std::async(std::launch::async, [&] {
+        const auto before = Clock::now();
+        (void)winmsg::SendCopyData(*window, 0, BATTLE_SETUP_DATA_ID, sizeof late, &late);
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - before);
+    });
+    // Without a deadline the send only returns once the program answers.
+    const bool gaveUp = send.wait_for(kSendDeadline + 3s) == std::future_status::ready;
+    ::kill(program_->Pid(), SIGCONT);
+    const std::chrono::milliseconds waited = send.get();
+    EXPECT_TRUE(gaveUp) << "the send waited for the stopped program";
+    EXPECT_GE(waited, kSendDeadline) << "gave up before the deadline";
+
+    // Going on, the program takes the late message and starts its battle; the
+    // answer finds the connection closed.
+    EXPECT_TRUE(opened.WaitFor("EnemyPartyTable.csv", 20s)) << "the late battle start was not handled";
     ExpectStillServingThenClose();
 }
 

@@ -1,14 +1,18 @@
 // "開始" through the real dialog, with a window titled "Olvarin" served on
-// a thread of the test: the record that goes out, the message around it, and
-// the clicks that must send nothing.
+// a thread of the test: the record that goes out, the message around it, the
+// clicks that must send nothing, and a window that never answers.
 #include <gtest/gtest.h>
 
 #include <poll.h>
 
 #include <atomic>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -57,6 +61,21 @@ protected:
         ASSERT_TRUE(receiver_->IsRegistered()) << receiver_->Error();
     }
 
+    // Serves the battle window on a thread of its own until done is set.
+    std::thread ServeBattleWindow(const std::atomic<bool>& done,
+                                  const std::function<int64_t(const winmsg::Message&)>& handler) {
+        return std::thread([this, &done, handler] {
+            while (!done) {
+                // A message still arriving is read again without a new peer.
+                pollfd pfd{receiver_->Handle(), POLLIN, 0};
+                if (::poll(&pfd, 1, 20) <= 0 && receiver_->PendingPeers() == 0) continue;
+                receiver_->Poll(handler);
+            }
+        });
+    }
+
+    void Click() { qobject_cast<QPushButton*>(Main(IDC_START))->click(); }
+
     // Clicks "開始" while the battle window, if any, is served on another
     // thread (the send waits for the answer). The click has returned, so every
     // message it sent has been handled by then.
@@ -65,22 +84,15 @@ protected:
         std::atomic<bool> done{false};
         std::thread server;
         if (receiver_) {
-            server = std::thread([&] {
-                while (!done) {
-                    // A message still arriving is read again without a new peer.
-                    pollfd pfd{receiver_->Handle(), POLLIN, 0};
-                    if (::poll(&pfd, 1, 20) <= 0 && receiver_->PendingPeers() == 0) continue;
-                    receiver_->Poll([&](const winmsg::Message& m) {
-                        const auto* data = static_cast<const unsigned char*>(m.data);
-                        received.push_back({m.message, m.wParam, m.dwData,
-                                            data ? std::vector<unsigned char>(data, data + m.size)
-                                                 : std::vector<unsigned char>{}});
-                        return int64_t{0};
-                    });
-                }
+            server = ServeBattleWindow(done, [&](const winmsg::Message& m) {
+                const auto* data = static_cast<const unsigned char*>(m.data);
+                received.push_back(
+                    {m.message, m.wParam, m.dwData,
+                     data ? std::vector<unsigned char>(data, data + m.size) : std::vector<unsigned char>{}});
+                return int64_t{0};
             });
         }
-        for (int i = 0; i < clicks; ++i) qobject_cast<QPushButton*>(Main(IDC_START))->click();
+        for (int i = 0; i < clicks; ++i) Click();
         done = true;
         if (server.joinable()) server.join();
         return received;
@@ -208,6 +220,59 @@ TEST_F(BattleStartTest, WithoutBattleProgramNothingVisibleHappens) {
     EXPECT_TRUE(Window()->isVisible());
     EXPECT_EQ(dlg_->m_nMoney, 55) << "the controls are still taken into the dialog";
     EXPECT_EQ(dlg_->m_nPartyNum, 4);
+}
+
+constexpr std::chrono::milliseconds kSendDeadline(winmsg::kSendDeadlineMs);
+
+// The fault: the send had no deadline, so a battle program that took the
+// message and never answered (stopped, hung, or showing its error box) froze
+// the dialog until it moved.
+TEST_F(BattleStartTest, NoDeadline_ClickOnASilentBattleProgramReturnsAndTheNextClickIsServed) {
+    using Clock = std::chrono::steady_clock;
+    WriteBothTables();
+    Open();
+    StartBattleWindow();
+
+    // The first message is held in the hook, as an error box holds it, until
+    // the click has returned (or long after any deadline, so a click that
+    // waits for it fails by its time instead of hanging the test).
+    std::mutex mutex;
+    std::condition_variable clickReturned;
+    bool released = false;
+    int held = 0;
+    std::atomic<bool> done{false};
+    std::thread server = ServeBattleWindow(done, [&](const winmsg::Message&) {
+        std::unique_lock<std::mutex> lock(mutex);
+        ++held;
+        clickReturned.wait_for(lock, std::chrono::seconds(15), [&] { return released; });
+        return int64_t{0};
+    });
+    const auto before = Clock::now();
+    Click();
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - before);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+    }
+    clickReturned.notify_all();
+    // The late answer goes to a closed connection; the window goes on serving.
+    done = true;
+    server.join();
+
+    EXPECT_EQ(held, 1) << "the message never reached the battle window";
+    EXPECT_GE(waited, kSendDeadline) << "gave up before the deadline";
+    EXPECT_LT(waited, kSendDeadline + std::chrono::seconds(3))
+        << "the click waited " << waited.count() << " ms";
+    EXPECT_TRUE(boxes_.empty());
+
+    qobject_cast<QLineEdit*>(Main(IDC_MONEY))->setText("777");
+    const auto again = Clock::now();
+    const std::vector<Received> received = ClickStart();
+    EXPECT_LT(Clock::now() - again, kSendDeadline) << "the next click was not answered";
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].Setup().money, 777);
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(Window()->isVisible());
 }
 
 struct MissingRecordCase {

@@ -46,6 +46,20 @@ int ConnectTo(const std::string& path) {
     return fd;
 }
 
+int ConnectWithoutWaiting(const std::string& path) {
+    sockaddr_un address;
+    if (!AddressOf(path, address)) return -1;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
 bool MakeStaleSocket(const std::string& path) {
     // Closing a socket that never listened leaves its file, refusing connects.
     return static_cast<bool>(BoundAt(path));

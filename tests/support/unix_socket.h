@@ -16,6 +16,9 @@ using UniqueFd = winmsg::detail::UniqueFd;
 // Connects to path; -1 when that fails. Otherwise the descriptor, which the
 // caller closes.
 int ConnectTo(const std::string& path);
+// Connects without waiting for room in the listener's backlog: -1, with errno
+// (EAGAIN when the backlog is full), when that fails.
+int ConnectWithoutWaiting(const std::string& path);
 // False once the peer stops taking bytes.
 bool SendAll(int fd, const std::vector<unsigned char>& bytes);
 

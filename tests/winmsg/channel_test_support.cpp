@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -53,6 +54,25 @@ std::optional<int64_t> Child::Result() {
     }
     if (n != sizeof result) return std::nullopt;
     return result;
+}
+
+std::optional<int64_t> Child::ResultWithin(std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        pollfd waiting{readFd_, POLLIN, 0};
+        const int ready = ::poll(&waiting, 1, static_cast<int>(std::max<int64_t>(left.count(), 0)));
+        if (ready > 0) return Result();
+        if (ready == 0) break;
+        if (errno != EINTR) break;
+    }
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    return std::nullopt;
 }
 
 void ServeUntilReported(winmsg::Receiver& receiver, const Child& child, const Handler& handler) {

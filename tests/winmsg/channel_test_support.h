@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -42,6 +43,9 @@ public:
     int ResultFd() const { return readFd_; }
     // Waits for the child; empty when it died without a result.
     std::optional<int64_t> Result();
+    // The same, waiting limit at most: a child that has not reported by then
+    // is killed, and the result is empty.
+    std::optional<int64_t> ResultWithin(std::chrono::milliseconds limit);
 
 private:
     pid_t pid_ = -1;

@@ -4,7 +4,6 @@
 #include <dirent.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,20 +47,6 @@ bool HungUp(int fd) {
     pollfd waiting{fd, POLLIN, 0};
     char byte = 0;
     return ::poll(&waiting, 1, 0) == 1 && ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
-}
-
-// Connects without waiting for room in the listener's backlog: -1 when full.
-int ConnectNow(const std::string& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size());
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 int OpenDescriptors() {
@@ -280,7 +265,7 @@ TEST_F(PendingPeersTest, FloodOfSilentPeersKeepsTheTableBoundedAndTheNewestServe
     const auto handler = Recording();
     std::vector<int> silent;
     while (silent.size() < kFlood) {
-        const int fd = ConnectNow(path);
+        const int fd = test_support::ConnectWithoutWaiting(path);
         if (fd >= 0) {
             silent.push_back(fd);
             continue;

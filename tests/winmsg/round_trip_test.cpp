@@ -1,5 +1,6 @@
 // Messages between two processes over real sockets: what the handler sees,
-// what the sender gets back, and the exact bytes on the wire.
+// what the sender gets back, the exact bytes on the wire, and how long a
+// sender waits for a receiver that does not answer.
 #include <linux/sockios.h>
 #include <poll.h>
 #include <sched.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -135,6 +137,100 @@ TEST(ReceiverGoneTest, SenderGetsZeroWhenTheReceiverGoesAwayUnanswered) {
 
     EXPECT_EQ(sender.Result(), 5);
 }
+
+// How a receiver that never answers keeps a sender waiting: in connect (its
+// backlog full), in the write (more than a socket buffer holds, never read, or
+// read a little now and then, so that no single wait is long), or for the
+// answer.
+enum class Silence { kNeverAccepts, kAcceptsNeverReads, kReadsSlowly, kReadsNeverAnswers };
+
+struct SilentReceiverCase {
+    const char* name;
+    Silence silence;
+    uint32_t size;
+};
+
+const SilentReceiverCase kSilentReceivers[] = {
+    {"BacklogFullNeverAccepts", Silence::kNeverAccepts, 904},
+    {"AcceptsAndNeverReads", Silence::kAcceptsNeverReads, winmsg::kMaxPayload},
+    {"ReadsAFewBytesNowAndThen", Silence::kReadsSlowly, winmsg::kMaxPayload},
+    {"ReadsTheMessageAndNeverAnswers", Silence::kReadsNeverAnswers, 904},
+};
+
+void PrintTo(const SilentReceiverCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SilentReceiverTest : public ::testing::TestWithParam<SilentReceiverCase> {};
+
+constexpr std::chrono::milliseconds kSendDeadline(winmsg::kSendDeadlineMs);
+
+// Bytes read from fd until size have come or end passes.
+size_t ReadUntil(int fd, size_t size, std::chrono::steady_clock::time_point end) {
+    std::vector<unsigned char> buffer(size);
+    size_t got = 0;
+    while (got < size) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        pollfd waiting{fd, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&waiting, 1, static_cast<int>(left.count())) <= 0) break;
+        const ssize_t n = ::recv(fd, buffer.data() + got, size - got, 0);
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    return got;
+}
+
+// The fault: the send had no deadline, so a receiver that was stopped or hung
+// held the sender (the editor's dialog) for as long as it did not move.
+TEST_P(SilentReceiverTest, NoDeadline_SendGivesUpWithZeroAtItsDeadline) {
+    using Clock = std::chrono::steady_clock;
+    const SilentReceiverCase& c = GetParam();
+    ScopedRuntimeDir runtime;
+    ASSERT_FALSE(winmsg::ChannelDirectory().empty());
+    // A bare listener, so that nothing on this side ever answers.
+    const std::string path = runtime.Channel() + "/6f6c766172696e.1";
+    const auto listener = test_support::ListenOn(path);
+    ASSERT_TRUE(listener) << path << ": " << std::strerror(errno);
+    std::vector<test_support::UniqueFd> held;
+    if (c.silence == Silence::kNeverAccepts) {
+        for (int fd; (fd = test_support::ConnectWithoutWaiting(path)) >= 0;) held.emplace_back(fd);
+        ASSERT_EQ(errno, EAGAIN) << std::strerror(errno);
+    }
+
+    const std::vector<unsigned char> payload = winmsg_test::Pattern(c.size);
+    const auto start = Clock::now();
+    const auto end = start + kSendDeadline + std::chrono::seconds(3);
+    Child sender([&] { return winmsg::SendCopyData(winmsg::Window{path}, 0, 100, c.size, payload.data()); });
+    if (c.silence != Silence::kNeverAccepts) {
+        pollfd waiting{listener.Get(), POLLIN, 0};
+        ASSERT_EQ(::poll(&waiting, 1, 5000), 1) << "the sender never connected";
+        held.emplace_back(::accept4(listener.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+        ASSERT_TRUE(held.back()) << std::strerror(errno);
+        const int peer = held.back().Get();
+        if (c.silence == Silence::kReadsSlowly) {
+            // 80 KiB a second: a megabyte would take the sender 13 s.
+            unsigned char chunk[16 * 1024];
+            pollfd reported{sender.ResultFd(), POLLIN, 0};
+            while (Clock::now() < end && ::poll(&reported, 1, 200) == 0) {
+                (void)::recv(peer, chunk, sizeof chunk, MSG_DONTWAIT);
+            }
+        }
+        if (c.silence == Silence::kReadsNeverAnswers) {
+            const size_t messageBytes = 32 + c.size;  // the header, then the payload
+            ASSERT_EQ(ReadUntil(peer, messageBytes, end), messageBytes);
+        }
+    }
+    const std::optional<int64_t> result =
+        sender.ResultWithin(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()));
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+
+    EXPECT_EQ(result, 0) << "still waiting after " << waited.count() << " ms";
+    EXPECT_GE(waited, kSendDeadline) << "gave up before its deadline";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SilentReceiverTest, ::testing::ValuesIn(kSilentReceivers),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MessageTest, NullFlagOnTheWireGivesANullPayloadOfTheStatedSize) {
     const std::string path = receiver_.SocketPath();
