@@ -14,7 +14,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 for tool in battle/olvarin editor/tamvelde tests/kit/kit_x11_probe bench/bench_bare_present \
     bench/bench_send_battle_start bench/bench_logic_frames bench/bench_startup_probe bench/bench_full_present \
-    bench/bench_startup_steps; do
+    bench/bench_startup_steps bench/bench_effect_load_peak; do
     if [[ ! -x "$build/$tool" ]]; then
         echo "bench: $build/$tool is not built" >&2
         exit 1
@@ -36,6 +36,25 @@ echo
 
 echo "bench: battle logic on the kit's test mode, ${BENCH_FRAMES:-36000} frames" >&2
 (cd "$work/game" && "$build/bench/bench_logic_frames" --frames "${BENCH_FRAMES:-36000}") >"$figures"
+
+# A file of the project's sounds joined end to end up to the 32 MiB file
+# limit, its header claiming only the short first piece, loaded as an effect
+# in a process of its own.
+echo "bench: a 32 MiB file of joined sounds loaded as an effect" >&2
+joined=$work/joined.mp3
+cp "$root/res/sounds_02/001.mp3" "$joined"
+for _ in $(seq 1 200); do
+    for track in "$root"/res/sounds_01/battle_00[123].mp3; do
+        (($(stat -c %s "$joined") + $(stat -c %s "$track") <= 32 << 20)) || break 2
+        cat "$track" >>"$joined"
+    done
+done
+echo "effect_load.file_bytes $(stat -c %s "$joined")" >>"$figures"
+(cd "$work/game" && "$build/bench/bench_effect_load_peak" "$joined") >>"$figures" 2>"$work/effect_load.err" || {
+    cat "$work/effect_load.err" >&2
+    exit 1
+}
+
 "$root/tests/e2e/run-with-xvfb.sh" "$root/bench/x11_figures.sh" "$build" "$work/game" >>"$figures"
 
 # All arithmetic on the collected "name value" lines.
@@ -61,6 +80,7 @@ END {
     full_bare_ms = v["full.bare_cpu_ns"] / 1e6 / frames
     full_ratio = full_bare_ms > 0 ? full_ms / full_bare_ms : 0
     startup_ratio = v["bare.startup_shown_ms"] > 0 ? v["olvarin.startup_shown_ms"] / v["bare.startup_shown_ms"] : 0
+    effect_growth_mib = mib(v["effect_load.peak_after_kib"] - v["effect_load.peak_before_kib"])
     olv_peak = v["olvarin.startup_peak_kib"] > v["olvarin.battle_peak_kib"] ? v["olvarin.startup_peak_kib"] : v["olvarin.battle_peak_kib"]
 
     printf "Frame cost: CPU time per frame over %d s, ten-enemy battle, both at once on one Xvfb\n", v["cpu.seconds"]
@@ -87,6 +107,7 @@ END {
     printf "  tamvelde, %d rows in Field.csv and EnemyPartyTable.csv: %.1f ms (first run %.1f ms)  target <= 1000\n", v["tamvelde.big_rows"], v["tamvelde.big_startup_mapped_ms"], v["tamvelde.big_startup_mapped_first_ms"]
     printf "Peak resident memory (VmHWM)\n"
     printf "  olvarin %.1f MiB (target <= 64), tamvelde %.1f MiB, bare presenter %.1f MiB\n", mib(olv_peak), mib(v["tamvelde.peak_kib"]), mib(v["bare.peak_kib"])
+    printf "  a %.1f MiB file of joined sounds loaded as an effect (kit test mode, a process of its own): %.1f MiB before the load, %.1f MiB after, +%.1f MiB (target: under 64); %s in %.0f ms\n", v["effect_load.file_bytes"] / 1048576, mib(v["effect_load.peak_before_kib"]), mib(v["effect_load.peak_after_kib"]), effect_growth_mib, v["effect_load.refused"] ? "refused as too long" : "held", v["effect_load.ms"]
     printf "Load average %s at the end\n", end_load
     printf "\n"
     printf "frame_cost_ratio_main_thread %.2f none\n", main_ratio
@@ -97,6 +118,7 @@ END {
     printf "olvarin_peak_rss_mib %.1f <=64\n", mib(olv_peak)
     printf "tamvelde_startup_ms %.0f none\n", v["tamvelde.startup_mapped_ms"]
     printf "tamvelde_peak_rss_mib %.1f none\n", mib(v["tamvelde.peak_kib"])
+    printf "effect_load_peak_growth_mib %.1f <64\n", effect_growth_mib
     printf "olvarin_startup_ms %.0f <=250\n", v["olvarin.startup_shown_ms"]
     printf "bare_startup_ms %.0f none\n", v["bare.startup_shown_ms"]
     printf "startup_ratio %.2f <=1.5\n", startup_ratio
