@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The benchmarks (make bench): every figure measured side by side in one run,
 # a report, and at the end one figure a line as "name value target" for
-# scripts to read ("none": reported, no target).
+# scripts to read ("none": reported, no target), the last four always
+# olvarin_startup_ms, bare_startup_ms, startup_ratio and frame_cost_ratio.
 # Usage: scripts/bench.sh [BUILD_DIR]
 # Run lengths: BENCH_SECONDS (CPU time span, default 10), BENCH_RUNS (start-ups
 # per program, default 7), BENCH_MESSAGES (message rounds, default 60),
@@ -87,7 +88,7 @@ END {
     printf "  olvarin                 %7.3f ms  (clock ticks: %.3f ms)\n", olv_ms, olv_tick_ms
     printf "    main thread           %7.3f ms  (update, draw, present)\n", main_ms
     printf "    other threads         %7.3f ms  (the sound mixer)\n", other_ms
-    printf "  bare SDL2 presenter     %7.3f ms  (clock ticks: %.3f ms; %.2f frames/s)\n", bare_ms, bare_tick_ms, v["bare.fps"]
+    printf "  bare SDL2 presenter     %7.3f ms  (clock ticks: %.3f ms; %.2f frames/s; its idle sound mixer included)\n", bare_ms, bare_tick_ms, v["bare.fps"]
     printf "  ratio                   %7.2f     target <= 1.0 (main thread alone %.2f)\n", ratio, main_ratio
     printf "  the same battle made to present every row: %.3f ms against the bare presenter'"'"'s %.3f ms, ratio %.2f (for comparison)\n", full_ms, full_bare_ms, full_ratio
     printf "Battle logic per frame (update + draw, kit test mode, %d frames, %d enemies, scripted player)\n", v["logic.frames"], v["logic.enemies"]
@@ -98,7 +99,7 @@ END {
     printf "  handling (difference)   %.2f ms +- %.2f ms = %.2f frame (target <= 0.5); set-up on test mode: median %.2f ms, first %.2f ms\n", v["message.handling_mean_us"] / 1000, v["message.handling_stderr_us"] / 1000, handling_frames, v["logic.build_median_ms"], v["logic.build_first_ms"]
     printf "Start-up, from exec to the first frame shown (median of %d runs; the first, cold run also shown)\n", ENVIRON["BENCH_RUNS"] ? ENVIRON["BENCH_RUNS"] : 7
     printf "  olvarin                 %6.1f ms (first run %.1f ms; window mapped at %.1f ms)  target <= 250\n", v["olvarin.startup_shown_ms"], v["olvarin.startup_shown_first_ms"], v["olvarin.startup_mapped_ms"]
-    printf "  bare SDL2 presenter     %6.1f ms (started in turn with olvarin)\n", v["bare.startup_shown_ms"]
+    printf "  bare SDL2 presenter     %6.1f ms (started in turn with olvarin; opens audio as the kit does)\n", v["bare.startup_shown_ms"]
     printf "  ratio                   %6.2f     target <= 1.5\n", startup_ratio
     sub(/,$/, "", steps)
     printf "  olvarin step by step (medians):%s\n", steps
@@ -119,10 +120,11 @@ END {
     printf "tamvelde_startup_ms %.0f none\n", v["tamvelde.startup_mapped_ms"]
     printf "tamvelde_peak_rss_mib %.1f none\n", mib(v["tamvelde.peak_kib"])
     printf "effect_load_peak_growth_mib %.1f <64\n", effect_growth_mib
+    printf "frame_cost_ratio_full_present %.2f none\n", full_ratio
+    printf "tamvelde_startup_%dk_rows_ms %.0f <=1000\n", v["tamvelde.big_rows"] / 1000, v["tamvelde.big_startup_mapped_ms"]
+    # These four stay last, in this order: scripts read them from the end.
     printf "olvarin_startup_ms %.0f <=250\n", v["olvarin.startup_shown_ms"]
     printf "bare_startup_ms %.0f none\n", v["bare.startup_shown_ms"]
     printf "startup_ratio %.2f <=1.5\n", startup_ratio
     printf "frame_cost_ratio %.2f <=1.0\n", ratio
-    printf "frame_cost_ratio_full_present %.2f none\n", full_ratio
-    printf "tamvelde_startup_%dk_rows_ms %.0f <=1000\n", v["tamvelde.big_rows"] / 1000, v["tamvelde.big_startup_mapped_ms"]
 }' "$figures"

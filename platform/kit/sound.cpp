@@ -24,7 +24,6 @@
 #include "platform/kit/kit.h"
 #include "platform/kit/kit_state.h"
 #include "platform/kit/mp3_decode.h"
-#include "platform/kit/sound_device.h"
 
 namespace kit {
 namespace {
@@ -85,14 +84,23 @@ Mixer& M() {
 constexpr int kDeviceChunk = 2048;
 constexpr int kSilentChunk = 4 * kDeviceChunk;
 
-bool TryOpen(const char* driver) {
+// Opens the mixer on the driver SDL chooses (a user's SDL_AUDIODRIVER
+// holds), or on the one named, which overrides it for this opening only.
+// False with SDL's reason.
+bool TryOpen(const char* driver, std::string& reason) {
     Mixer& m = M();
-    if (driver != nullptr) SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (driver != nullptr) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
+    const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (driver != nullptr) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (!started) {
+        reason = SDL_GetError();
+        return false;
+    }
     m.subsystemStarted = true;
     const char* opened = SDL_GetCurrentAudioDriver();
     const bool silent = opened != nullptr && std::strcmp(opened, "dummy") == 0;
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, silent ? kSilentChunk : kDeviceChunk) != 0) {
+        reason = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         m.subsystemStarted = false;
         return false;
@@ -180,17 +188,18 @@ void OpenAudio(AudioDriver driver) {
     if (m.open) return;
     const bool silentOnly = driver == AudioDriver::Silent;
     if (silentOnly) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // Where the system shows no device, SDL's probe would only fail, slowly.
-    bool opened = !silentOnly && !ShowsNoSoundDevice() && TryOpen(nullptr);
+    std::string noDevice;
+    const bool device = !silentOnly && TryOpen(nullptr, noDevice);
+    std::string noSilence;
+    const bool opened = device || TryOpen("dummy", noSilence);
     if (!opened) {
-        const char* previous = SDL_GetHint(SDL_HINT_AUDIODRIVER);
-        std::string keep = previous != nullptr ? previous : "";
-        opened = TryOpen("dummy");
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, keep.empty() ? nullptr : keep.c_str());
-    }
-    if (!opened) {
-        std::fprintf(stderr, "kit: no audio, not even the silent driver: %s\n", Mix_GetError());
+        std::fprintf(stderr, "kit: no audio, not even the silent driver: %s\n", noSilence.c_str());
         return;
+    }
+    // A silence chosen on purpose goes unsaid; one the system imposed does not.
+    if (!silentOnly && !device) {
+        std::fprintf(stderr, "kit: no sound device could be opened (%s); playing without sound\n",
+                     noDevice.empty() ? "SDL gave no reason" : noDevice.c_str());
     }
     Mix_Init(MIX_INIT_MP3);
     ResetMixer();

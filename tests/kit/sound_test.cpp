@@ -60,6 +60,17 @@ TEST_F(SoundTest, LoadSucceedsOrFailsByTheFile) {
     EXPECT_GT(kit::LoadSound(Music().c_str(), 3, kit::SoundUse::Music), 0);
 }
 
+// The test mode's silent driver is chosen on purpose: opening it, at the
+// first load of the process (each case runs in a process of its own), says
+// nothing.
+TEST_F(SoundTest, SilentDriverChosenOnPurposeGoesUnsaid) {
+    const std::string path = Effect();
+    testing::internal::CaptureStderr();
+    const int effect = kit::LoadSound(path.c_str(), 3, kit::SoundUse::Effect);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_GT(effect, 0);
+}
+
 TEST_F(SoundTest, EffectOverlapsItselfUpToItsBuffers) {
     const int effect = kit::LoadSound(Effect().c_str(), 3, kit::SoundUse::Effect);
     ASSERT_GT(effect, 0);
