@@ -60,8 +60,8 @@ Decoder OpenDecoder(int rate, int channels, std::string& error) {
         mpg123_param(decoder.get(), MPG123_FORCE_RATE, rate, 0);
     }
     mpg123_format_none(decoder.get());
-    if (mpg123_format(decoder.get(), rate, channels == 1 ? MPG123_MONO : MPG123_STEREO, MPG123_ENC_SIGNED_16) !=
-            MPG123_OK ||
+    if (mpg123_format(decoder.get(), rate, channels == 1 ? MPG123_MONO : MPG123_STEREO,
+                      MPG123_ENC_SIGNED_16) != MPG123_OK ||
         mpg123_open_feed(decoder.get()) != MPG123_OK) {
         error = mpg123_strerror(decoder.get());
         return nullptr;

@@ -163,7 +163,8 @@ Held Decode(Sound& sound, std::vector<unsigned char>& file, SoundUse use) {
         case detail::DecodeResult::OverBound:
             if (use == SoundUse::Effect) {
                 const double seconds = static_cast<double>(bound) / static_cast<double>(format.BytesFor(1.0));
-                std::fprintf(stderr, "kit: sound %s is too long for an effect: it decodes to more than %.0f s\n",
+                std::fprintf(stderr,
+                             "kit: sound %s is too long for an effect: it decodes to more than %.0f s\n",
                              sound.path.c_str(), seconds);
             }
             return Held::TooLong;

@@ -21,7 +21,7 @@ using kit::test::SoundEvent;
 
 using test_support::WriteSilentMp3;
 
-constexpr const char* kDecide = "sounds_02/001.mp3";  // about 0.14 s
+constexpr const char* kDecide = "sounds_02/001.mp3";          // about 0.14 s
 constexpr const char* kBattle1 = "sounds_01/battle_001.mp3";  // about 26 s
 constexpr const char* kBattle2 = "sounds_01/battle_002.mp3";  // about 22 s
 constexpr const char* kBattle3 = "sounds_01/battle_003.mp3";  // about 29 s
@@ -32,7 +32,8 @@ protected:
     std::string Joined(const std::string& name, const std::vector<const char*>& pieces) {
         const std::string path = PathFor(name);
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        for (const char* piece : pieces) out << test_support::ReadFileBytes(std::string(OLV_SOURCE_RES "/") + piece);
+        for (const char* piece : pieces)
+            out << test_support::ReadFileBytes(std::string(OLV_SOURCE_RES "/") + piece);
         EXPECT_TRUE(out.good()) << path;
         return path;
     }
@@ -141,9 +142,10 @@ void PrintTo(const JoinedCase& c, std::ostream* out) {
 
 // Joined until well past 180 s; their headers claim only their first piece.
 const JoinedCase kPastTheBound[] = {
-    {"ShortFirstPiece", {kDecide, kBattle1, kBattle2, kBattle3, kBattle1, kBattle2, kBattle3, kBattle1, kBattle2,
-                         kBattle3}},
-    {"LongFirstPiece", {kBattle1, kBattle2, kBattle3, kBattle1, kBattle2, kBattle3, kBattle1, kBattle2, kBattle3}},
+    {"ShortFirstPiece",
+     {kDecide, kBattle1, kBattle2, kBattle3, kBattle1, kBattle2, kBattle3, kBattle1, kBattle2, kBattle3}},
+    {"LongFirstPiece",
+     {kBattle1, kBattle2, kBattle3, kBattle1, kBattle2, kBattle3, kBattle1, kBattle2, kBattle3}},
 };
 
 class EffectPastTheBoundTest : public SoundTest, public testing::WithParamInterface<JoinedCase> {};
@@ -207,8 +209,8 @@ void PrintTo(const MusicCase& c, std::ostream* out) {
 
 const MusicCase kMusic[] = {
     {"Short", {kDecide}, false},
-    {"JoinedWithAShortFirstPiece", {kDecide, kBattle1, kBattle2, kBattle3, kBattle1, kBattle2, kBattle3, kBattle1,
-                                    kBattle2, kBattle3},
+    {"JoinedWithAShortFirstPiece",
+     {kDecide, kBattle1, kBattle2, kBattle3, kBattle1, kBattle2, kBattle3, kBattle1, kBattle2, kBattle3},
      true},
 };
 
@@ -285,7 +287,8 @@ TEST_F(SoundTest, HandlesDieWithShutdownAndAreNotReused) {
     EXPECT_EQ(kit::PlaySound(first, kit::PlayMode::Background), -1);
     EXPECT_EQ(kit::StopSound(first), -1);
     EXPECT_EQ(kit::DeleteSound(first), -1);
-    EXPECT_EQ(kit::LoadSound(Effect().c_str(), 3, kit::SoundUse::Effect), -1) << "nothing loads while shut down";
+    EXPECT_EQ(kit::LoadSound(Effect().c_str(), 3, kit::SoundUse::Effect), -1)
+        << "nothing loads while shut down";
     ASSERT_EQ(kit::Init(), 0);
     EXPECT_TRUE(kit::test::SoundLog().empty());
     const int second = kit::LoadSound(Effect().c_str(), 3, kit::SoundUse::Effect);
