@@ -34,9 +34,10 @@ using Stream = std::unique_ptr<SDL_AudioStream, StreamFree>;
 // the music: the encoder's delay and padding named by the first frame's Info
 // header are cut, so an effect starts at once and lasts exactly as long as
 // there. The header's frame count does not end the decoding: libmpg123 takes
-// frames past it as joined on and passes them whole, so a file of pieces
-// joined end to end decodes to its last frame, as the music stream plays it
-// (the kit's tests hold a joined file to SDL_mixer's sample count).
+// frames past it as joined on (its default; MPG123_NO_FRANKENSTEIN would stop
+// there) and passes them whole, so a file of pieces joined end to end decodes
+// to its last frame, as the music stream plays it (the kit's tests hold a
+// joined file to SDL_mixer's sample count).
 Decoder OpenDecoder(int rate, int channels, std::string& error) {
     static const int initialised = mpg123_init();  // needed once by older releases
     if (initialised != MPG123_OK) {
@@ -50,8 +51,9 @@ Decoder OpenDecoder(int rate, int channels, std::string& error) {
         return nullptr;
     }
     // Its reasons come back as results; its own lines on standard error would
-    // name no file.
-    mpg123_param(decoder.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    // name no file. An ID3v2 tag is skipped unread: parsed, a tag of tens of
+    // MiB would be held (and converted) beside the file and its samples.
+    mpg123_param(decoder.get(), MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_SKIP_ID3V2, 0);
     const long* rates = nullptr;
     size_t count = 0;
     mpg123_rates(&rates, &count);
