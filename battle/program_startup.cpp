@@ -16,15 +16,15 @@ void AfterStep(const StartupOptions& options, const char* step) {
 }
 
 void LoadMusic(CBattleSystem& battle) {
-    battle.bgmHandles[0] = kit::LoadSound("./res/sounds_01/battle_001.mp3", 3);
-    battle.bgmHandles[1] = kit::LoadSound("./res/sounds_01/battle_002.mp3", 3);
-    battle.bgmHandles[2] = kit::LoadSound("./res/sounds_01/battle_003.mp3", 3);
+    battle.bgmHandles[0] = kit::LoadSound("./res/sounds_01/battle_001.mp3", 3, kit::SoundUse::Music);
+    battle.bgmHandles[1] = kit::LoadSound("./res/sounds_01/battle_002.mp3", 3, kit::SoundUse::Music);
+    battle.bgmHandles[2] = kit::LoadSound("./res/sounds_01/battle_003.mp3", 3, kit::SoundUse::Music);
 }
 
 void LoadEffects() {
-    g_decideSound = kit::LoadSound("./res/sounds_02/001.mp3", 3);
-    g_cancelSound = kit::LoadSound("./res/sounds_02/002.mp3", 3);
-    g_cursorSound = kit::LoadSound("./res/sounds_02/003.mp3", 3);
+    g_decideSound = kit::LoadSound("./res/sounds_02/001.mp3", 3, kit::SoundUse::Effect);
+    g_cancelSound = kit::LoadSound("./res/sounds_02/002.mp3", 3, kit::SoundUse::Effect);
+    g_cursorSound = kit::LoadSound("./res/sounds_02/003.mp3", 3, kit::SoundUse::Effect);
 }
 
 }  // namespace

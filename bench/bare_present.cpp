@@ -4,10 +4,14 @@
 // 2x copy, sleeps to fixed 1/60 s deadlines), and nothing else. It is written
 // on SDL alone, on purpose: a yardstick built on the kit would move with every
 // change made to the kit it measures. It presents the whole frame each time.
+// It opens the system's default audio as the kit does (SDL_mixer with the
+// kit's parameters, SDL's silent driver where no device opens) and plays
+// nothing, so that start-up and frame cost compare the kit's own work.
 //   bench_bare_present [TITLE]
 // Runs until the window is closed (or SIGTERM, which SDL turns into a quit),
 // then prints "frames N seconds S fps F" on standard output.
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
 
 #include <chrono>
 #include <cstdint>
@@ -53,6 +57,26 @@ void CopyDoubled(const std::vector<uint32_t>& screen, SDL_Surface* target) {
     }
 }
 
+// As the kit: the driver SDL chooses, else its silent one, mixing in passes
+// four times as long there. True when the mixer opened.
+bool OpenAudioAsTheKit() {
+    for (const char* driver : {static_cast<const char*>(nullptr), "dummy"}) {
+        if (driver != nullptr) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
+        const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        if (driver != nullptr) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        if (!started) continue;
+        const char* opened = SDL_GetCurrentAudioDriver();
+        const bool silent = opened != nullptr && std::strcmp(opened, "dummy") == 0;
+        if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, silent ? 8192 : 2048) == 0) {
+            Mix_Init(MIX_INIT_MP3);
+            Mix_AllocateChannels(16);
+            return true;
+        }
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    return false;
+}
+
 bool IsXrgb32(const SDL_PixelFormat* format) {
     return format->BytesPerPixel == 4 && format->Rmask == 0xFF0000u && format->Gmask == 0xFF00u &&
            format->Bmask == 0xFFu;
@@ -75,6 +99,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     SDL_ShowCursor(SDL_DISABLE);
+    if (!OpenAudioAsTheKit()) std::fprintf(stderr, "bench_bare_present: no audio: %s\n", SDL_GetError());
 
     std::vector<uint32_t> screen(static_cast<size_t>(kWidth) * kHeight, 0x203040);
     SDL_Surface* staging = nullptr;

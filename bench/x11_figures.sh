@@ -139,7 +139,12 @@ for run in $(seq 1 "$runs"); do
         start_bare
         start_olvarin
     fi
-    "$build/bench/bench_startup_steps" >>"$work/steps.out" || fail "the start-up steps were not measured"
+    # Its standard error (the audio libraries' complaints on a machine without
+    # sound) is shown only when it fails.
+    "$build/bench/bench_startup_steps" >>"$work/steps.out" 2>"$work/steps.err" || {
+        cat "$work/steps.err" >&2
+        fail "the start-up steps were not measured"
+    }
 done
 echo "olvarin.startup_shown_ms $(printf '%s\n' "${shown[@]}" | median)"
 echo "olvarin.startup_shown_first_ms ${shown[0]}"

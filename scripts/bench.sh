@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The benchmarks (make bench): every figure measured side by side in one run,
 # a report, and at the end one figure a line as "name value target" for
-# scripts to read ("none": reported, no target).
+# scripts to read ("none": reported, no target), the last four always
+# olvarin_startup_ms, bare_startup_ms, startup_ratio and frame_cost_ratio.
 # Usage: scripts/bench.sh [BUILD_DIR]
 # Run lengths: BENCH_SECONDS (CPU time span, default 10), BENCH_RUNS (start-ups
 # per program, default 7), BENCH_MESSAGES (message rounds, default 60),
@@ -14,7 +15,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 for tool in battle/olvarin editor/tamvelde tests/kit/kit_x11_probe bench/bench_bare_present \
     bench/bench_send_battle_start bench/bench_logic_frames bench/bench_startup_probe bench/bench_full_present \
-    bench/bench_startup_steps; do
+    bench/bench_startup_steps bench/bench_effect_load_peak; do
     if [[ ! -x "$build/$tool" ]]; then
         echo "bench: $build/$tool is not built" >&2
         exit 1
@@ -36,6 +37,25 @@ echo
 
 echo "bench: battle logic on the kit's test mode, ${BENCH_FRAMES:-36000} frames" >&2
 (cd "$work/game" && "$build/bench/bench_logic_frames" --frames "${BENCH_FRAMES:-36000}") >"$figures"
+
+# A file of the project's sounds joined end to end up to the 32 MiB file
+# limit, its header claiming only the short first piece, loaded as an effect
+# in a process of its own.
+echo "bench: a 32 MiB file of joined sounds loaded as an effect" >&2
+joined=$work/joined.mp3
+cp "$root/res/sounds_02/001.mp3" "$joined"
+for _ in $(seq 1 200); do
+    for track in "$root"/res/sounds_01/battle_00[123].mp3; do
+        (($(stat -c %s "$joined") + $(stat -c %s "$track") <= 32 << 20)) || break 2
+        cat "$track" >>"$joined"
+    done
+done
+echo "effect_load.file_bytes $(stat -c %s "$joined")" >>"$figures"
+(cd "$work/game" && "$build/bench/bench_effect_load_peak" "$joined") >>"$figures" 2>"$work/effect_load.err" || {
+    cat "$work/effect_load.err" >&2
+    exit 1
+}
+
 "$root/tests/e2e/run-with-xvfb.sh" "$root/bench/x11_figures.sh" "$build" "$work/game" >>"$figures"
 
 # All arithmetic on the collected "name value" lines.
@@ -61,13 +81,14 @@ END {
     full_bare_ms = v["full.bare_cpu_ns"] / 1e6 / frames
     full_ratio = full_bare_ms > 0 ? full_ms / full_bare_ms : 0
     startup_ratio = v["bare.startup_shown_ms"] > 0 ? v["olvarin.startup_shown_ms"] / v["bare.startup_shown_ms"] : 0
+    effect_growth_mib = mib(v["effect_load.peak_after_kib"] - v["effect_load.peak_before_kib"])
     olv_peak = v["olvarin.startup_peak_kib"] > v["olvarin.battle_peak_kib"] ? v["olvarin.startup_peak_kib"] : v["olvarin.battle_peak_kib"]
 
     printf "Frame cost: CPU time per frame over %d s, ten-enemy battle, both at once on one Xvfb\n", v["cpu.seconds"]
     printf "  olvarin                 %7.3f ms  (clock ticks: %.3f ms)\n", olv_ms, olv_tick_ms
     printf "    main thread           %7.3f ms  (update, draw, present)\n", main_ms
     printf "    other threads         %7.3f ms  (the sound mixer)\n", other_ms
-    printf "  bare SDL2 presenter     %7.3f ms  (clock ticks: %.3f ms; %.2f frames/s)\n", bare_ms, bare_tick_ms, v["bare.fps"]
+    printf "  bare SDL2 presenter     %7.3f ms  (clock ticks: %.3f ms; %.2f frames/s; its idle sound mixer included)\n", bare_ms, bare_tick_ms, v["bare.fps"]
     printf "  ratio                   %7.2f     target <= 1.0 (main thread alone %.2f)\n", ratio, main_ratio
     printf "  the same battle made to present every row: %.3f ms against the bare presenter'"'"'s %.3f ms, ratio %.2f (for comparison)\n", full_ms, full_bare_ms, full_ratio
     printf "Battle logic per frame (update + draw, kit test mode, %d frames, %d enemies, scripted player)\n", v["logic.frames"], v["logic.enemies"]
@@ -78,7 +99,7 @@ END {
     printf "  handling (difference)   %.2f ms +- %.2f ms = %.2f frame (target <= 0.5); set-up on test mode: median %.2f ms, first %.2f ms\n", v["message.handling_mean_us"] / 1000, v["message.handling_stderr_us"] / 1000, handling_frames, v["logic.build_median_ms"], v["logic.build_first_ms"]
     printf "Start-up, from exec to the first frame shown (median of %d runs; the first, cold run also shown)\n", ENVIRON["BENCH_RUNS"] ? ENVIRON["BENCH_RUNS"] : 7
     printf "  olvarin                 %6.1f ms (first run %.1f ms; window mapped at %.1f ms)  target <= 250\n", v["olvarin.startup_shown_ms"], v["olvarin.startup_shown_first_ms"], v["olvarin.startup_mapped_ms"]
-    printf "  bare SDL2 presenter     %6.1f ms (started in turn with olvarin)\n", v["bare.startup_shown_ms"]
+    printf "  bare SDL2 presenter     %6.1f ms (started in turn with olvarin; opens audio as the kit does)\n", v["bare.startup_shown_ms"]
     printf "  ratio                   %6.2f     target <= 1.5\n", startup_ratio
     sub(/,$/, "", steps)
     printf "  olvarin step by step (medians):%s\n", steps
@@ -87,6 +108,7 @@ END {
     printf "  tamvelde, %d rows in Field.csv and EnemyPartyTable.csv: %.1f ms (first run %.1f ms)  target <= 1000\n", v["tamvelde.big_rows"], v["tamvelde.big_startup_mapped_ms"], v["tamvelde.big_startup_mapped_first_ms"]
     printf "Peak resident memory (VmHWM)\n"
     printf "  olvarin %.1f MiB (target <= 64), tamvelde %.1f MiB, bare presenter %.1f MiB\n", mib(olv_peak), mib(v["tamvelde.peak_kib"]), mib(v["bare.peak_kib"])
+    printf "  a %.1f MiB file of joined sounds loaded as an effect (kit test mode, a process of its own): %.1f MiB before the load, %.1f MiB after, +%.1f MiB (target: under 64); %s in %.0f ms\n", v["effect_load.file_bytes"] / 1048576, mib(v["effect_load.peak_before_kib"]), mib(v["effect_load.peak_after_kib"]), effect_growth_mib, v["effect_load.refused"] ? "refused as too long" : "held", v["effect_load.ms"]
     printf "Load average %s at the end\n", end_load
     printf "\n"
     printf "frame_cost_ratio_main_thread %.2f none\n", main_ratio
@@ -97,10 +119,12 @@ END {
     printf "olvarin_peak_rss_mib %.1f <=64\n", mib(olv_peak)
     printf "tamvelde_startup_ms %.0f none\n", v["tamvelde.startup_mapped_ms"]
     printf "tamvelde_peak_rss_mib %.1f none\n", mib(v["tamvelde.peak_kib"])
+    printf "effect_load_peak_growth_mib %.1f <64\n", effect_growth_mib
+    printf "frame_cost_ratio_full_present %.2f none\n", full_ratio
+    printf "tamvelde_startup_%dk_rows_ms %.0f <=1000\n", v["tamvelde.big_rows"] / 1000, v["tamvelde.big_startup_mapped_ms"]
+    # These four stay last, in this order: scripts read them from the end.
     printf "olvarin_startup_ms %.0f <=250\n", v["olvarin.startup_shown_ms"]
     printf "bare_startup_ms %.0f none\n", v["bare.startup_shown_ms"]
     printf "startup_ratio %.2f <=1.5\n", startup_ratio
     printf "frame_cost_ratio %.2f <=1.0\n", ratio
-    printf "frame_cost_ratio_full_present %.2f none\n", full_ratio
-    printf "tamvelde_startup_%dk_rows_ms %.0f <=1000\n", v["tamvelde.big_rows"] / 1000, v["tamvelde.big_startup_mapped_ms"]
 }' "$figures"

@@ -104,13 +104,23 @@ int TextWidth(const char* text, int length);
 // ---- Sound -------------------------------------------------------------------
 
 enum class PlayMode { Background, Loop };
+// What a sound is loaded for; the kit cannot tell from the file.
+enum class SoundUse { Music, Effect };
 
 // -1 on failure: a missing or undecodable file, or one that is not a regular
-// file or is larger than 32 MiB.
-int LoadSound(const char* path, int buffers);
-// From the start. A play in the background is an effect: it overlaps the
-// sound's earlier plays up to its buffers and never stops a looping one. One
-// looping play of a long sound (music) at a time: it takes over from the last.
+// file or is larger than 32 MiB. What the file's header claims is not
+// trusted: the length is the frames decoded or counted.
+// - Effect: decoded whole at load. One that decodes to more than 180 s (of
+//   the mixer's usual format) is refused: -1 and one line on standard error.
+// - Music: decoded at load when it lasts at most 8 s; longer music is
+//   streamed from its file when played looping, and is not played in the
+//   background (PlaySound returns -1).
+// buffers: how many plays of the sound may overlap.
+int LoadSound(const char* path, int buffers, SoundUse use);
+// From the start. A decoded sound plays from memory on channels, in the
+// background or looping: it overlaps its earlier plays up to its buffers and
+// never stops the looping music. Streamed music plays looping through the one
+// music stream, taking it over from the last.
 int PlaySound(int handle, PlayMode mode);
 int StopSound(int handle);
 int DeleteSound(int handle);

@@ -1,9 +1,10 @@
-// Sounds on SDL2_mixer. Short sounds are decoded whole at load. A long sound
-// (music) played looping is streamed from its file through the mixer's one
-// music stream, which keeps the decoded music out of memory; played in the
-// background it is an effect like any other: decoded at its first such play,
-// on channels of its own, so a long effect never takes the stream from the
-// music. Decoded sounds overlap themselves up to their number of play buffers.
+// Sounds on SDL2_mixer. Every sound decoded into memory is decoded by the kit
+// itself (mp3_decode.h) under a bound on what it holds, whatever its header
+// claims: effects whole at load, music when it lasts no more than a few
+// seconds. Longer music is streamed from its file through the mixer's one
+// music stream when played looping. Decoded sounds play on channels, overlap
+// themselves up to their number of play buffers, and never take the music
+// stream, so the looping music goes on under any effect.
 #include "platform/kit/sound.h"
 
 #include <SDL2/SDL.h>
@@ -22,20 +23,22 @@
 #include "platform/kit/file_read.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/kit_state.h"
-#include "platform/kit/sound_device.h"
+#include "platform/kit/mp3_decode.h"
 
 namespace kit {
 namespace {
 
 using detail::Kit;
 
-// Longer sounds are streamed rather than decoded into memory at load.
+// Music that lasts longer is streamed from its file rather than decoded.
 constexpr double kStreamAfterSeconds = 8.0;
 // A sound file is read whole; minutes of music take a few MiB.
 constexpr uint64_t kMaxFileBytes = uint64_t{32} << 20;
-// A long sound played in the background is decoded for it: 16-bit stereo at
-// 44.1 kHz, about 10 MiB a minute. Longer ones are not played as effects.
+// An effect is held decoded: at most 180 s of 16-bit stereo at 44.1 kHz (the
+// mixer's usual format; one opened wider holds that many bytes, less time).
+// With the file it is decoded from, under 64 MiB at any moment of its load.
 constexpr double kMaxEffectSeconds = 180.0;
+constexpr size_t kMaxEffectBytes = static_cast<size_t>(kMaxEffectSeconds * 44100) * 2 * 2;
 constexpr int kChannels = 16;
 constexpr int kChannelVolume = MIX_MAX_VOLUME * 3 / 4;  // overlapping effects add up
 
@@ -49,14 +52,14 @@ struct MusicFree {
 struct Sound {
     std::string path;
     int buffers = 1;
-    double seconds = 0;
-    // A long sound's file, which its stream reads from as it plays (so it is
-    // declared before the stream, which goes first).
+    // Streamed music: its file, which the stream reads from as it plays (so
+    // it is declared before the stream, which goes first).
     std::vector<unsigned char> file;
-    std::unique_ptr<Mix_Music, MusicFree> music;  // long sounds only
-    // Decoded: a short sound at load, a long one at its first play as an effect.
+    std::unique_ptr<Mix_Music, MusicFree> music;
+    // Decoded sounds: the samples, which the chunk only points into (so they
+    // are declared before the chunk, which goes first).
+    detail::DecodedSamples samples;
     std::unique_ptr<Mix_Chunk, ChunkFree> chunk;
-    bool noEffect = false;     // a long sound that cannot be decoded as an effect
     std::deque<int> channels;  // channels this sound was started on, oldest first
 };
 
@@ -81,14 +84,23 @@ Mixer& M() {
 constexpr int kDeviceChunk = 2048;
 constexpr int kSilentChunk = 4 * kDeviceChunk;
 
-bool TryOpen(const char* driver) {
+// Opens the mixer on the driver SDL chooses (a user's SDL_AUDIODRIVER
+// holds), or on the one named, which overrides it for this opening only.
+// False with SDL's reason.
+bool TryOpen(const char* driver, std::string& reason) {
     Mixer& m = M();
-    if (driver != nullptr) SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (driver != nullptr) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
+    const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (driver != nullptr) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (!started) {
+        reason = SDL_GetError();
+        return false;
+    }
     m.subsystemStarted = true;
     const char* opened = SDL_GetCurrentAudioDriver();
     const bool silent = opened != nullptr && std::strcmp(opened, "dummy") == 0;
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, silent ? kSilentChunk : kDeviceChunk) != 0) {
+        reason = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         m.subsystemStarted = false;
         return false;
@@ -128,27 +140,44 @@ void Halt(int handle, Sound& sound) {
     sound.channels.clear();
 }
 
-Mix_Chunk* DecodeChunk(const std::vector<unsigned char>& file) {
-    return Mix_LoadWAV_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1);
+detail::SampleFormat MixerFormat() {
+    int rate = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    return {.format = format, .channels = channels, .rate = rate};
 }
 
-// A long sound's first play in the background: decoded once (tens of ms for
-// half a minute of music), kept for later plays. False (and said once on
-// standard error) when it cannot be.
-bool DecodeAsEffect(Sound& sound) {
-    if (sound.chunk) return true;
-    if (sound.noEffect) return false;
-    if (sound.seconds > kMaxEffectSeconds) {
-        std::fprintf(stderr, "kit: sound %s lasts %.0f s, too long to play as an effect (at most %.0f s)\n",
-                     sound.path.c_str(), sound.seconds, kMaxEffectSeconds);
-    } else {
-        sound.chunk.reset(DecodeChunk(sound.file));
-        if (sound.chunk) return true;
-        std::fprintf(stderr, "kit: cannot decode sound %s as an effect: %s\n", sound.path.c_str(),
-                     Mix_GetError());
+// Decodes the file into the sound under the bound of its use; the reason
+// goes to standard error when it is not held. The file is left whole unless
+// decoded: music found too long streams from it instead.
+enum class Held { Decoded, TooLong, Failed };
+
+Held Decode(Sound& sound, std::vector<unsigned char>& file, SoundUse use) {
+    const detail::SampleFormat format = MixerFormat();
+    const size_t bound = use == SoundUse::Effect ? kMaxEffectBytes : format.BytesFor(kStreamAfterSeconds);
+    std::string error;
+    switch (detail::DecodeMp3(file, format, bound, sound.samples, error)) {
+        case detail::DecodeResult::Decoded:
+            break;
+        case detail::DecodeResult::OverBound:
+            if (use == SoundUse::Effect) {
+                const double seconds = static_cast<double>(bound) / static_cast<double>(format.BytesFor(1.0));
+                std::fprintf(stderr,
+                             "kit: sound %s is too long for an effect: it decodes to more than %.0f s\n",
+                             sound.path.c_str(), seconds);
+            }
+            return Held::TooLong;
+        case detail::DecodeResult::Undecodable:
+            std::fprintf(stderr, "kit: cannot load sound %s: %s\n", sound.path.c_str(), error.c_str());
+            return Held::Failed;
     }
-    sound.noEffect = true;
-    return false;
+    sound.chunk.reset(Mix_QuickLoad_RAW(sound.samples.bytes.get(), static_cast<Uint32>(sound.samples.size)));
+    if (!sound.chunk) {
+        std::fprintf(stderr, "kit: cannot load sound %s: %s\n", sound.path.c_str(), Mix_GetError());
+        return Held::Failed;
+    }
+    return Held::Decoded;
 }
 
 }  // namespace
@@ -160,17 +189,18 @@ void OpenAudio(AudioDriver driver) {
     if (m.open) return;
     const bool silentOnly = driver == AudioDriver::Silent;
     if (silentOnly) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // Where the system shows no device, SDL's probe would only fail, slowly.
-    bool opened = !silentOnly && !ShowsNoSoundDevice() && TryOpen(nullptr);
+    std::string noDevice;
+    const bool device = !silentOnly && TryOpen(nullptr, noDevice);
+    std::string noSilence;
+    const bool opened = device || TryOpen("dummy", noSilence);
     if (!opened) {
-        const char* previous = SDL_GetHint(SDL_HINT_AUDIODRIVER);
-        std::string keep = previous != nullptr ? previous : "";
-        opened = TryOpen("dummy");
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, keep.empty() ? nullptr : keep.c_str());
-    }
-    if (!opened) {
-        std::fprintf(stderr, "kit: no audio, not even the silent driver: %s\n", Mix_GetError());
+        std::fprintf(stderr, "kit: no audio, not even the silent driver: %s\n", noSilence.c_str());
         return;
+    }
+    // A silence chosen on purpose goes unsaid; one the system imposed does not.
+    if (!silentOnly && !device) {
+        std::fprintf(stderr, "kit: no sound device could be opened (%s); playing without sound\n",
+                     noDevice.empty() ? "SDL gave no reason" : noDevice.c_str());
     }
     Mix_Init(MIX_INIT_MP3);
     ResetMixer();
@@ -206,7 +236,7 @@ void CloseAudio() {
 
 }  // namespace detail
 
-int LoadSound(const char* path, int buffers) {
+int LoadSound(const char* path, int buffers, SoundUse use) {
     if (!Kit().initialized || path == nullptr) return -1;
     Kit().backend->PrepareAudio();
     Mixer& m = M();
@@ -221,21 +251,19 @@ int LoadSound(const char* path, int buffers) {
         std::fprintf(stderr, "kit: cannot load sound %s: %s\n", path, error.c_str());
         return -1;
     }
-    // Opening as a stream first tells whether the file decodes and how long it is.
-    sound.music.reset(Mix_LoadMUS_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1));
-    if (!sound.music) {
-        std::fprintf(stderr, "kit: cannot load sound %s: %s\n", path, Mix_GetError());
-        return -1;
+    // Counting the frames tells long music at once, without decoding seconds of it.
+    bool streamed = use == SoundUse::Music && detail::Mp3FramesLastLongerThan(file, kStreamAfterSeconds);
+    if (!streamed) {
+        const Held held = Decode(sound, file, use);
+        if (held == Held::Failed || (held == Held::TooLong && use == SoundUse::Effect)) return -1;
+        streamed = held == Held::TooLong;
     }
-    sound.seconds = Mix_MusicDuration(sound.music.get());
-    if (sound.seconds <= kStreamAfterSeconds) {
-        sound.music.reset();
-        sound.chunk.reset(DecodeChunk(file));
-        if (!sound.chunk) {
+    if (streamed) {
+        sound.music.reset(Mix_LoadMUS_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1));
+        if (!sound.music) {
             std::fprintf(stderr, "kit: cannot load sound %s: %s\n", path, Mix_GetError());
             return -1;
         }
-    } else {
         sound.file = std::move(file);  // the same bytes: the stream keeps reading them
     }
     const int handle = m.next++;
@@ -253,7 +281,7 @@ int PlaySound(int handle, PlayMode mode) {
         M().playingMusic = handle;
         return 0;
     }
-    if (!DecodeAsEffect(*sound)) return -1;
+    if (!sound->chunk) return -1;  // long music, which only streams
     Prune(*sound);
     if (static_cast<int>(sound->channels.size()) >= sound->buffers) {
         // Every play buffer is busy: the oldest play starts over.
@@ -301,6 +329,12 @@ int ActivePlays(int handle) {
 int SoundingPlays() {
     if (!M().open) return 0;
     return Mix_Playing(-1) + (Mix_PlayingMusic() != 0 ? 1 : 0);
+}
+
+int64_t DecodedFrames(int handle) {
+    Sound* sound = Live(handle);
+    if (sound == nullptr || !sound->chunk) return 0;
+    return static_cast<int64_t>(sound->samples.size / MixerFormat().FrameBytes());
 }
 
 }  // namespace detail

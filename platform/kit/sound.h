@@ -1,6 +1,8 @@
 // The kit's side of sound: opening and closing the mixer.
 #pragma once
 
+#include <cstdint>
+
 namespace kit::detail {
 
 enum class AudioDriver {
@@ -22,5 +24,7 @@ void CloseAudio();
 int ActivePlays(int handle);
 // Plays sounding now of any sound, also of sounds no longer held.
 int SoundingPlays();
+// Sample frames held decoded; 0 for streamed music and dead handles.
+int64_t DecodedFrames(int handle);
 
 }  // namespace kit::detail

@@ -99,7 +99,7 @@ TEST_P(NonRegularFileTest, LoadsOnlyRegularFilesOfSaneSize) {
             break;
         }
         case Loader::Sound:
-            handle = kit::LoadSound(path.c_str(), 3);
+            handle = kit::LoadSound(path.c_str(), 3, kit::SoundUse::Effect);
             break;
     }
     if (c.loads) {

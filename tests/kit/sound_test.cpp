@@ -1,9 +1,12 @@
 // Sounds in test mode: loads succeed or fail by the file, plays overlap up to
 // the play buffers, and every call on a live handle is recorded.
+#include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,8 +21,22 @@ using kit::test::SoundEvent;
 
 using test_support::WriteSilentMp3;
 
+constexpr const char* kDecide = "sounds_02/001.mp3";          // about 0.14 s
+constexpr const char* kBattle1 = "sounds_01/battle_001.mp3";  // about 26 s
+constexpr const char* kBattle2 = "sounds_01/battle_002.mp3";  // about 22 s
+constexpr const char* kBattle3 = "sounds_01/battle_003.mp3";  // about 29 s
+
 class SoundTest : public KitTest {
 protected:
+    // The project's sounds joined end to end, as a file of pieces is.
+    std::string Joined(const std::string& name, const std::vector<const char*>& pieces) {
+        const std::string path = PathFor(name);
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        for (const char* piece : pieces)
+            out << test_support::ReadFileBytes(std::string(OLV_SOURCE_RES "/") + piece);
+        EXPECT_TRUE(out.good()) << path;
+        return path;
+    }
     std::string Effect() {
         const std::string path = PathFor("effect.mp3");
         WriteSilentMp3(path, 40);  // about 1 s
@@ -37,15 +54,26 @@ TEST_F(SoundTest, LoadSucceedsOrFailsByTheFile) {
     std::ofstream(text) << "this is not a sound\n";
     const std::string empty = PathFor("empty.mp3");
     std::ofstream{empty};
-    EXPECT_EQ(kit::LoadSound(PathFor("missing.mp3").c_str(), 3), -1);
-    EXPECT_EQ(kit::LoadSound(text.c_str(), 3), -1);
-    EXPECT_EQ(kit::LoadSound(empty.c_str(), 3), -1);
-    EXPECT_GT(kit::LoadSound(Effect().c_str(), 3), 0);
-    EXPECT_GT(kit::LoadSound(Music().c_str(), 3), 0);
+    EXPECT_EQ(kit::LoadSound(PathFor("missing.mp3").c_str(), 3, kit::SoundUse::Effect), -1);
+    EXPECT_EQ(kit::LoadSound(text.c_str(), 3, kit::SoundUse::Effect), -1);
+    EXPECT_EQ(kit::LoadSound(empty.c_str(), 3, kit::SoundUse::Effect), -1);
+    EXPECT_GT(kit::LoadSound(Effect().c_str(), 3, kit::SoundUse::Effect), 0);
+    EXPECT_GT(kit::LoadSound(Music().c_str(), 3, kit::SoundUse::Music), 0);
+}
+
+// The test mode's silent driver is chosen on purpose: opening it, at the
+// first load of the process (each case runs in a process of its own), says
+// nothing.
+TEST_F(SoundTest, SilentDriverChosenOnPurposeGoesUnsaid) {
+    const std::string path = Effect();
+    testing::internal::CaptureStderr();
+    const int effect = kit::LoadSound(path.c_str(), 3, kit::SoundUse::Effect);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_GT(effect, 0);
 }
 
 TEST_F(SoundTest, EffectOverlapsItselfUpToItsBuffers) {
-    const int effect = kit::LoadSound(Effect().c_str(), 3);
+    const int effect = kit::LoadSound(Effect().c_str(), 3, kit::SoundUse::Effect);
     ASSERT_GT(effect, 0);
     for (int i = 1; i <= 4; ++i) {
         ASSERT_EQ(kit::PlaySound(effect, kit::PlayMode::Background), 0);
@@ -56,9 +84,9 @@ TEST_F(SoundTest, EffectOverlapsItselfUpToItsBuffers) {
 }
 
 TEST_F(SoundTest, MusicLoopsUntilStoppedAndOneMusicAtATime) {
-    const int battle = kit::LoadSound(Music().c_str(), 3);
+    const int battle = kit::LoadSound(Music().c_str(), 3, kit::SoundUse::Music);
     WriteSilentMp3(PathFor("victory.mp3"), 500);
-    const int victory = kit::LoadSound(PathFor("victory.mp3").c_str(), 3);
+    const int victory = kit::LoadSound(PathFor("victory.mp3").c_str(), 3, kit::SoundUse::Music);
     ASSERT_GT(battle, 0);
     ASSERT_GT(victory, 0);
     kit::PlaySound(battle, kit::PlayMode::Loop);
@@ -73,16 +101,17 @@ TEST_F(SoundTest, MusicLoopsUntilStoppedAndOneMusicAtATime) {
     EXPECT_EQ(kit::test::ActivePlays(victory), 0);
 }
 
-// A long file in place of an effect is still an effect: played in the
-// background it is decoded onto channels of its own, overlaps itself up to its
-// buffers, and the looping music keeps the music stream throughout.
-TEST_F(SoundTest, LongEffectLeavesTheLoopingMusicPlaying) {
-    const int music = kit::LoadSound(Music().c_str(), 3);
-    const std::string longEffect = PathFor("long_effect.mp3");
-    WriteSilentMp3(longEffect, 360);  // about 9.4 s: past the length decoded at load
-    const int effect = kit::LoadSound(longEffect.c_str(), 3);
+// A joined file whose first piece is long (its header claims that piece
+// alone) is still an effect: decoded at load, it plays on channels of its
+// own, overlapping itself up to its buffers, also looping, and the looping
+// music keeps the music stream throughout.
+TEST_F(SoundTest, JoinedEffectLeavesTheLoopingMusicPlaying) {
+    const int music = kit::LoadSound(Music().c_str(), 3, kit::SoundUse::Music);
+    const std::string joined = Joined("joined.mp3", {kBattle1, kDecide, kBattle2});  // about 47 s
+    const int effect = kit::LoadSound(joined.c_str(), 3, kit::SoundUse::Effect);
     ASSERT_GT(music, 0);
     ASSERT_GT(effect, 0);
+    EXPECT_GT(kit::test::DecodedFrames(effect), 44100 * 45) << "decoded at load, not at its first play";
     ASSERT_EQ(kit::PlaySound(music, kit::PlayMode::Loop), 0);
     for (int i = 1; i <= 4; ++i) {
         ASSERT_EQ(kit::PlaySound(effect, kit::PlayMode::Background), 0);
@@ -92,20 +121,117 @@ TEST_F(SoundTest, LongEffectLeavesTheLoopingMusicPlaying) {
     kit::StopSound(effect);
     EXPECT_EQ(kit::test::ActivePlays(effect), 0);
     EXPECT_EQ(kit::test::ActivePlays(music), 1);
-    // Played looping, the long sound is music again and takes the stream over.
     kit::PlaySound(effect, kit::PlayMode::Background);
     ASSERT_EQ(kit::PlaySound(effect, kit::PlayMode::Loop), 0);
-    EXPECT_EQ(kit::test::ActivePlays(music), 0);
-    EXPECT_EQ(kit::test::ActivePlays(effect), 2) << "its effect play and its looping play";
+    EXPECT_EQ(kit::test::ActivePlays(effect), 2) << "its play in the background and its looping play";
+    EXPECT_EQ(kit::test::ActivePlays(music), 1) << "an effect played looping leaves the music stream alone";
     kit::DeleteSound(effect);
     EXPECT_EQ(kit::test::ActivePlays(effect), 0);
-    ASSERT_EQ(kit::PlaySound(music, kit::PlayMode::Loop), 0);
     EXPECT_EQ(kit::test::ActivePlays(music), 1);
 }
 
+// A file joined from the project's own sounds.
+struct JoinedCase {
+    const char* name;
+    std::vector<const char*> pieces;
+};
+
+void PrintTo(const JoinedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// Joined until well past 180 s; their headers claim only their first piece.
+const JoinedCase kPastTheBound[] = {
+    {"ShortFirstPiece",
+     {kDecide, kBattle1, kBattle2, kBattle3, kBattle1, kBattle2, kBattle3, kBattle1, kBattle2, kBattle3}},
+    {"LongFirstPiece",
+     {kBattle1, kBattle2, kBattle3, kBattle1, kBattle2, kBattle3, kBattle1, kBattle2, kBattle3}},
+};
+
+class EffectPastTheBoundTest : public SoundTest, public testing::WithParamInterface<JoinedCase> {};
+
+TEST_P(EffectPastTheBoundTest, IsRefusedNamingTheFile) {
+    const std::string path = Joined("past.mp3", GetParam().pieces);
+    testing::internal::CaptureStderr();
+    const int effect = kit::LoadSound(path.c_str(), 3, kit::SoundUse::Effect);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(effect, -1);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find(path), std::string::npos) << err;
+    EXPECT_NE(err.find("180 s"), std::string::npos) << err;
+    kit::test::ClearSoundLog();
+    kit::PlaySound(effect, kit::PlayMode::Background);
+    EXPECT_TRUE(kit::test::SoundLog().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kit, EffectPastTheBoundTest, testing::ValuesIn(kPastTheBound),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The kit's own decoder against SDL_mixer's, which plays the music: not a
+// sample lost or added, for one of the project's effects and for a joined
+// file past its first piece's end.
+const JoinedCase kSameLength[] = {
+    {"ProjectEffect", {kDecide}},
+    {"JoinedPastItsHeader", {kDecide, kBattle1}},
+};
+
+class DecodedLengthTest : public SoundTest, public testing::WithParamInterface<JoinedCase> {};
+
+TEST_P(DecodedLengthTest, MatchesSdlMixersDecoder) {
+    const std::string path = Joined("sound.mp3", GetParam().pieces);
+    const int effect = kit::LoadSound(path.c_str(), 3, kit::SoundUse::Effect);
+    ASSERT_GT(effect, 0);
+    int rate = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    ASSERT_NE(Mix_QuerySpec(&rate, &format, &channels), 0);
+    Mix_Chunk* reference = Mix_LoadWAV(path.c_str());
+    ASSERT_NE(reference, nullptr) << Mix_GetError();
+    const int64_t frameBytes = SDL_AUDIO_BITSIZE(format) / 8 * channels;
+    EXPECT_EQ(kit::test::DecodedFrames(effect), reference->alen / frameBytes);
+    Mix_FreeChunk(reference);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kit, DecodedLengthTest, testing::ValuesIn(kSameLength),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Music is held decoded only when its frames, not its header, say it is
+// short; longer music streams from its file and plays only looping.
+struct MusicCase {
+    const char* name;
+    std::vector<const char*> pieces;
+    bool streamed;
+};
+
+void PrintTo(const MusicCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const MusicCase kMusic[] = {
+    {"Short", {kDecide}, false},
+    {"JoinedWithAShortFirstPiece",
+     {kDecide, kBattle1, kBattle2, kBattle3, kBattle1, kBattle2, kBattle3, kBattle1, kBattle2, kBattle3},
+     true},
+};
+
+class MusicLoadTest : public SoundTest, public testing::WithParamInterface<MusicCase> {};
+
+TEST_P(MusicLoadTest, StreamsOnlyWhatLastsLong) {
+    const MusicCase& c = GetParam();
+    const int music = kit::LoadSound(Joined("music.mp3", c.pieces).c_str(), 3, kit::SoundUse::Music);
+    ASSERT_GT(music, 0);
+    EXPECT_EQ(kit::test::DecodedFrames(music) == 0, c.streamed);
+    EXPECT_EQ(kit::PlaySound(music, kit::PlayMode::Background), c.streamed ? -1 : 0);
+    ASSERT_EQ(kit::PlaySound(music, kit::PlayMode::Loop), 0);
+    EXPECT_EQ(kit::test::ActivePlays(music), c.streamed ? 1 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kit, MusicLoadTest, testing::ValuesIn(kMusic),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SoundTest, LogRecordsCallsOnLiveHandlesOnly) {
     const std::string path = Effect();
-    const int effect = kit::LoadSound(path.c_str(), 3);
+    const int effect = kit::LoadSound(path.c_str(), 3, kit::SoundUse::Effect);
     ASSERT_GT(effect, 0);
     kit::test::ClearSoundLog();
     kit::PlaySound(effect, kit::PlayMode::Background);
@@ -134,8 +260,8 @@ TEST_F(SoundTest, LogRecordsCallsOnLiveHandlesOnly) {
 // The silent driver stays open across Shutdown(): the next session starts as a
 // fresh one, with nothing of the last one sounding and every play buffer free.
 TEST_F(SoundTest, NextSessionStartsSilentWithItsEffectsOverlappingAgain) {
-    const int music = kit::LoadSound(Music().c_str(), 3);
-    const int effect = kit::LoadSound(Effect().c_str(), 3);
+    const int music = kit::LoadSound(Music().c_str(), 3, kit::SoundUse::Music);
+    const int effect = kit::LoadSound(Effect().c_str(), 3, kit::SoundUse::Effect);
     ASSERT_GT(music, 0);
     ASSERT_GT(effect, 0);
     ASSERT_EQ(kit::PlaySound(music, kit::PlayMode::Loop), 0);
@@ -145,7 +271,7 @@ TEST_F(SoundTest, NextSessionStartsSilentWithItsEffectsOverlappingAgain) {
     ASSERT_EQ(kit::Init(), 0);
     EXPECT_EQ(kit::test::SoundingPlays(), 0) << "the looping music and the effects ended with their session";
 
-    const int again = kit::LoadSound(Effect().c_str(), 3);
+    const int again = kit::LoadSound(Effect().c_str(), 3, kit::SoundUse::Effect);
     ASSERT_GT(again, 0);
     for (int i = 1; i <= 4; ++i) {
         ASSERT_EQ(kit::PlaySound(again, kit::PlayMode::Background), 0);
@@ -155,16 +281,17 @@ TEST_F(SoundTest, NextSessionStartsSilentWithItsEffectsOverlappingAgain) {
 }
 
 TEST_F(SoundTest, HandlesDieWithShutdownAndAreNotReused) {
-    const int first = kit::LoadSound(Effect().c_str(), 3);
+    const int first = kit::LoadSound(Effect().c_str(), 3, kit::SoundUse::Effect);
     ASSERT_GT(first, 0);
     kit::Shutdown();
     EXPECT_EQ(kit::PlaySound(first, kit::PlayMode::Background), -1);
     EXPECT_EQ(kit::StopSound(first), -1);
     EXPECT_EQ(kit::DeleteSound(first), -1);
-    EXPECT_EQ(kit::LoadSound(Effect().c_str(), 3), -1) << "nothing loads while shut down";
+    EXPECT_EQ(kit::LoadSound(Effect().c_str(), 3, kit::SoundUse::Effect), -1)
+        << "nothing loads while shut down";
     ASSERT_EQ(kit::Init(), 0);
     EXPECT_TRUE(kit::test::SoundLog().empty());
-    const int second = kit::LoadSound(Effect().c_str(), 3);
+    const int second = kit::LoadSound(Effect().c_str(), 3, kit::SoundUse::Effect);
     EXPECT_GT(second, first);
     EXPECT_EQ(kit::PlaySound(first, kit::PlayMode::Background), -1);
 }

@@ -2,7 +2,8 @@
 # The real window under Xvfb: size, the frame asked of the window manager,
 # the doubled picture, whole again after another window covered it, 60 frames
 # in about a second, a copy-data message through the channel, the close box,
-# and no window at all without a display.
+# no window at all without a display, and, where no sound device opens, one
+# line saying so while the window runs on.
 # Usage: window_smoke.sh KIT_WINDOW_SMOKE X11_PROBE
 set -u
 smoke=$1
@@ -18,7 +19,8 @@ env -u DISPLAY -u WAYLAND_DISPLAY timeout -k 2 20 "$smoke" "$title-nodisplay" >"
 status=$?
 [[ $status -eq 3 ]] || fail "exit status $status without a display, expected 3"
 
-e2e_start pid 40 "$work/out" "$work/err" "$smoke" "$title"
+# A driver that cannot open stands for a machine without sound.
+e2e_start pid 40 "$work/out" "$work/err" env SDL_AUDIODRIVER=nosuchdriver "$smoke" "$title"
 
 for _ in $(seq 1 200); do
     grep -q 'frames in' "$work/out" && break
@@ -71,4 +73,6 @@ status=0
 e2e_end "$pid" || status=$?
 [[ $status -eq 0 ]] || fail "exit status $status after close"
 grep -q '^closed$' "$work/out" || fail "the close was not reported"
+[[ $(grep -c '^kit: no sound device could be opened (.*nosuchdriver.*); playing without sound$' "$work/err") -eq 1 &&
+    $(grep -c 'sound' "$work/err") -eq 1 ]] || fail "standard error does not say once why there is no sound: $(cat "$work/err")"
 echo "window test passed"

@@ -80,6 +80,10 @@ int SoundingPlays() {
     return detail::SoundingPlays();
 }
 
+int64_t DecodedFrames(int handle) {
+    return detail::DecodedFrames(handle);
+}
+
 Present LastPresent() {
     const detail::PresentRecord record = Kit().backend->LastPresent();
     return {record.whole, record.rows, record.rects};

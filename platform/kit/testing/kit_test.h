@@ -50,6 +50,9 @@ int ActivePlays(int handle);
 // How many plays of any sound are sounding now, handles of past sessions
 // included: effect plays and the music.
 int SoundingPlays();
+// Sample frames of the sound held decoded in memory, at the mixer's rate; 0
+// for music streamed from its file and for a handle that is not live.
+int64_t DecodedFrames(int handle);
 
 // What the last Flip() put on the real window: the back screen's rows that
 // were copied (each shown as two rows when doubled) and the rectangles they

@@ -1,0 +1,45 @@
+// MP3 files decoded from their bytes in memory (libmpg123) into the mixer's
+// sample format, under a bound on the samples held: what a file's header
+// claims is never trusted, only the frames that are there.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kit::detail {
+
+// The samples the mixer plays: an SDL audio format, channels and sample
+// frames a second, as the opened device has them.
+struct SampleFormat {
+    uint16_t format = 0;
+    int channels = 0;
+    int rate = 0;
+
+    size_t FrameBytes() const;
+    size_t BytesFor(double seconds) const;  // whole frames
+};
+
+struct DecodedSamples {
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t size = 0;  // a whole number of frames
+};
+
+enum class DecodeResult { Decoded, OverBound, Undecodable };
+
+// Decodes every frame of the MP3 in file into format. OverBound as soon as
+// the samples would pass maxBytes: nothing is kept. Undecodable (error says
+// why) when no sample comes out. While decoding, the samples wait in blocks
+// of fixed size; on Decoded the file has been released (left empty) before
+// the blocks are joined into out, so that at no time are the file, the
+// blocks and the joined samples held together. Otherwise file stays whole.
+DecodeResult DecodeMp3(std::vector<unsigned char>& file, const SampleFormat& format, size_t maxBytes,
+                       DecodedSamples& out, std::string& error);
+
+// Whether the frames in file last longer than seconds, counted frame by frame
+// without decoding them (a few hundred times faster), not read from a header.
+bool Mp3FramesLastLongerThan(const std::vector<unsigned char>& file, double seconds);
+
+}  // namespace kit::detail

@@ -1,0 +1,108 @@
+// The kit's MP3 decoder on its own, into sample formats that the test mode's
+// silent device never opens with: what a real device may ask for.
+#include "platform/kit/mp3_decode.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/support/files.h"
+
+namespace {
+
+using kit::detail::DecodedSamples;
+using kit::detail::DecodeMp3;
+using kit::detail::DecodeResult;
+using kit::detail::SampleFormat;
+
+constexpr int kFrameSamples = 1152;
+
+std::vector<unsigned char> Bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+std::vector<unsigned char> ProjectSound(const char* name) {
+    return Bytes(test_support::ReadFileBytes(std::string(OLV_SOURCE_RES "/") + name));
+}
+
+// Silent MPEG-1 Layer III frames, mono, 128 kbit/s, at 44.1, 48 or 32 kHz.
+std::string SilentFrames(int count, int rate) {
+    const char rateBits = rate == 44100 ? 0x00 : rate == 48000 ? 0x04 : 0x08;
+    std::string frame(static_cast<size_t>(144 * 128000 / rate), '\0');
+    frame[0] = '\xFF';
+    frame[1] = '\xFB';
+    frame[2] = static_cast<char>(0x90 | rateBits);
+    frame[3] = '\xC0';
+    std::string frames;
+    for (int i = 0; i < count; ++i) frames += frame;
+    return frames;
+}
+
+struct FormatCase {
+    const char* name;
+    SampleFormat format;
+};
+
+void PrintTo(const FormatCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const FormatCase kFormats[] = {
+    {"Stereo16BitAt44k", {AUDIO_S16SYS, 2, 44100}},
+    {"Mono16BitAt22k", {AUDIO_S16SYS, 1, 22050}},
+    {"FloatSurroundAt48k", {AUDIO_F32SYS, 6, 48000}},
+};
+
+class Mp3FormatTest : public testing::TestWithParam<FormatCase> {};
+
+// Each piece lasts as long in the device's format as in the file's, within
+// a frame: the project's music (mono, 44.1 kHz) and a file whose rate
+// changes twice on the way.
+TEST_P(Mp3FormatTest, KeepsTheLengthOfEveryPiece) {
+    const SampleFormat& format = GetParam().format;
+    struct Piece {
+        std::vector<unsigned char> file;
+        double seconds;
+    };
+    const Piece pieces[] = {
+        {ProjectSound("sounds_01/battle_001.mp3"), 1128960.0 / 44100},
+        {Bytes(SilentFrames(40, 44100) + SilentFrames(40, 48000) + SilentFrames(40, 32000)),
+         40.0 * kFrameSamples / 44100 + 40.0 * kFrameSamples / 48000 + 40.0 * kFrameSamples / 32000},
+    };
+    for (const Piece& piece : pieces) {
+        std::vector<unsigned char> file = piece.file;
+        DecodedSamples out;
+        std::string error;
+        ASSERT_EQ(DecodeMp3(file, format, size_t{256} << 20, out, error), DecodeResult::Decoded) << error;
+        ASSERT_EQ(out.size % format.FrameBytes(), 0u);
+        const double frames = static_cast<double>(out.size / format.FrameBytes());
+        EXPECT_NEAR(frames, piece.seconds * format.rate, kFrameSamples * format.rate / 44100.0)
+            << piece.seconds << " s";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kit, Mp3FormatTest, testing::ValuesIn(kFormats),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Past the bound nothing is held and the file stays for what comes next (the
+// music stream); decoded, the file has been let go.
+TEST(Mp3DecodeTest, TheFileGoesOnlyWhenTheSamplesAreHeld) {
+    const SampleFormat format{AUDIO_S16SYS, 2, 44100};
+    const std::vector<unsigned char> music = ProjectSound("sounds_01/battle_001.mp3");
+    const size_t whole = 1128960 * format.FrameBytes();
+    std::vector<unsigned char> file = music;
+    DecodedSamples out;
+    std::string error;
+    EXPECT_EQ(DecodeMp3(file, format, whole - 1, out, error), DecodeResult::OverBound);
+    EXPECT_EQ(out.size, 0u);
+    EXPECT_EQ(file, music);
+    EXPECT_EQ(DecodeMp3(file, format, whole, out, error), DecodeResult::Decoded) << error;
+    EXPECT_EQ(out.size, whole);
+    EXPECT_TRUE(file.empty());
+}
+
+}  // namespace
