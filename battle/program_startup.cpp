@@ -3,6 +3,7 @@
 #include "battle/battle_system.h"
 #include "battle/program.h"
 #include "battle/window_hook.h"
+#include "common/shared_values.h"
 #include "platform/kit/kit.h"
 
 namespace {
@@ -36,7 +37,7 @@ StartupOutcome StartUpBattleProgram(const StartupOptions& options) {
     kit::SetDrawTarget(kit::kBackScreen);
     kit::SetWindowed(true);
     kit::SetCloseBoxOnly(true);
-    kit::SetWindowTitle("Olvarin");
+    kit::SetWindowTitle(kBattleWindowTitle);
     kit::SetWindowScale(2.0, -1.0);
     kit::SetScreenMode(320, 240, 32, 60);
     kit::SetRandomSeed(options.randomSeed);
