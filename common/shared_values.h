@@ -18,3 +18,6 @@ constexpr const char* kCommandTablePath = "./res/tables/CommandTable.csv";
 // The party of the default battle, in the party file format the editor saves.
 constexpr const char* kDefaultSetupPath = "./res/default.csv";
 
+// The battle program's font face, "ＭＳ ゴシック", spelt in its cp932 bytes so
+// that a build whose literals stay UTF-8 (the fuzz build) asks for the same face.
+constexpr const char* kDefaultFontFace = "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e";
