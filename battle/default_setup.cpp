@@ -2,6 +2,7 @@
 
 #include "battle/program.h"
 #include "common/party_file.h"
+#include "common/shared_values.h"
 #include "common/text_file.h"
 
 bool LoadDefaultSetup(BATTLE_SETUP_ST* setup) {

@@ -3,8 +3,6 @@
 
 #include "common/records.h"
 
-constexpr const char* kDefaultSetupPath = "./res/default.csv";
-
 // Fills partySize, money and the four charInfo records of setup and nothing
 // else; slots without a member line keep what setup held. Ends the program
 // when the file cannot be read. Returns true.

@@ -1,5 +1,7 @@
 #include "battle/display_manager.h"
 
+#include <string>
+
 #include "battle/battle_system.h"
 #include "battle/character.h"
 #include "battle/command_manager.h"
@@ -16,6 +18,7 @@
 #include "battle/windows/item_window.h"
 #include "battle/windows/menu_window.h"
 #include "battle/windows/player_party_window.h"
+#include "common/shared_values.h"
 #include "platform/kit/kit.h"
 
 namespace {
@@ -137,7 +140,8 @@ void CDisplayManager::Draw() {
     const int32_t state = CBattleSystem::GetInstance()->state;
     if (state == BATTLE_STATE_WAIT_START) {
         kit::DrawText(105, 115, "waiting start message", COLOR_WHITE);
-        kit::DrawText(65, 135, "press any key to start with ./res/default.csv", COLOR_WHITE);
+        static const std::string startHint = std::string("press any key to start with ") + kDefaultSetupPath;
+        kit::DrawText(65, 135, startHint.c_str(), COLOR_WHITE);
         return;
     }
 

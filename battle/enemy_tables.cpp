@@ -5,6 +5,7 @@
 #include "battle/enemy.h"
 #include "battle/program.h"
 #include "common/csv.h"
+#include "common/shared_values.h"
 #include "common/text_file.h"
 
 namespace {

@@ -6,10 +6,6 @@
 
 class CEnemy;
 
-constexpr const char* kEnemyPartyTablePath = "./res/tables/EnemyPartyTable.csv";
-constexpr const char* kArrangeTablePath = "./res/tables/ArrangeTable.csv";
-constexpr const char* kEnemyTablePath = "./res/tables/EnemyTable.csv";
-
 // Builds the enemies of party partyId into enemies[0..enemyCount-1] (all null
 // on entry), at most ten, each at its slot's home position with its picture
 // loaded. Ends the program when a table cannot be read or does not hold the

@@ -3,13 +3,10 @@
 #include "battle/battle_system.h"
 #include "battle/program.h"
 #include "battle/window_hook.h"
+#include "common/shared_values.h"
 #include "platform/kit/kit.h"
 
 namespace {
-
-// "ＭＳ ゴシック" spelt in its cp932 bytes, so that a build whose literals stay
-// UTF-8 (the fuzz build) asks for the same face.
-constexpr const char* kFontFace = "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e";
 
 void AfterStep(const StartupOptions& options, const char* step) {
     if (options.afterStep) options.afterStep(step);
@@ -36,10 +33,12 @@ StartupOutcome StartUpBattleProgram(const StartupOptions& options) {
     kit::SetDrawTarget(kit::kBackScreen);
     kit::SetWindowed(true);
     kit::SetCloseBoxOnly(true);
-    kit::SetWindowTitle("Olvarin");
+    kit::SetWindowTitle(kBattleWindowTitle);
     kit::SetWindowScale(2.0, -1.0);
     kit::SetScreenMode(320, 240, 32, 60);
     kit::SetRandomSeed(options.randomSeed);
+    // Opened while Init brings the window up; the font step selects it.
+    kit::SetDefaultFontFace(kDefaultFontFace);
 
     if (kit::Init() == -1) return outcome;
     outcome.kitStarted = true;
@@ -48,7 +47,7 @@ StartupOutcome StartUpBattleProgram(const StartupOptions& options) {
     kit::SetFontSize(11);
     kit::SetFontThickness(1);
     kit::SetFontSpacing(-1);
-    outcome.fontFound = kit::SetFontFace(kFontFace) == 0;
+    outcome.fontFound = kit::SetFontFace(kDefaultFontFace) == 0;
     AfterStep(options, "font");
 
     CBattleSystem* battle = CBattleSystem::GetInstance();

@@ -22,6 +22,7 @@
 
 #include "common/party_file.h"
 #include "common/records.h"
+#include "common/shared_values.h"
 #include "common/text_file.h"
 #include "platform/winmsg/winmsg.h"
 
@@ -31,7 +32,7 @@ struct Options {
     int field = 1;
     int party = 4;
     int count = 20;
-    std::string title = "Olvarin";
+    std::string title = kBattleWindowTitle;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -55,10 +56,9 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 }
 
 bool ReadDefaultParty(BATTLE_SETUP_ST& setup) {
-    const char* path = "./res/default.csv";
     std::vector<char> line(kBattleLineBytes);
-    if (!ReadPartyFile(path, line, setup)) {
-        std::fprintf(stderr, "bench_send_battle_start: cannot read %s\n", path);
+    if (!ReadPartyFile(kDefaultSetupPath, line, setup)) {
+        std::fprintf(stderr, "bench_send_battle_start: cannot read %s\n", kDefaultSetupPath);
         return false;
     }
     return true;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/shared_values.h"
 #include "editor/main_dlg.h"
 #include "editor/resource_ids.h"
 #include "platform/dlg/application.h"
@@ -12,8 +13,6 @@
 #include "platform/winmsg/winmsg.h"
 
 namespace {
-
-constexpr const char* kBattleWindowTitle = "Olvarin";
 
 // The record the selected entry was made from. Throws InvalidArgument when
 // nothing is selected or the record has left its list since (a reload that

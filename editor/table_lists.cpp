@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/csv.h"
+#include "common/shared_values.h"
 #include "common/text_file.h"
 #include "editor/main_dlg.h"
 #include "editor/resource_ids.h"
@@ -15,12 +16,6 @@
 #include "platform/dlg/text_file.h"
 
 namespace {
-
-constexpr const char* kFieldTablePath = "./res/tables/Field.csv";
-constexpr const char* kEnemyTablePath = "./res/tables/EnemyTable.csv";
-constexpr const char* kEnemyPartyTablePath = "./res/tables/EnemyPartyTable.csv";
-constexpr const char* kArrangeTablePath = "./res/tables/ArrangeTable.csv";
-constexpr const char* kCommandTablePath = "./res/tables/CommandTable.csv";
 
 constexpr unsigned kNameScratchSize = 1024;
 constexpr int kNoIndicator = -1;

@@ -119,7 +119,7 @@ protected:
 
 private:
     friend struct Impl;
-    friend struct DialogAccess;  // platform/dlg/testing.h
+    friend struct DialogAccess;  // the layer and its test face (platform/dlg/testing)
     std::unique_ptr<Impl> impl_;
 };
 

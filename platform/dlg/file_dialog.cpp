@@ -6,14 +6,20 @@
 #include "platform/dlg/cp932.h"
 #include "platform/dlg/dialog_impl.h"
 #include "platform/dlg/file_names.h"
+#include "platform/dlg/stand_ins.h"
 
 namespace dlg {
-namespace {
 
-FileDialogHandler& Handler() {
-    static FileDialogHandler handler;
-    return handler;
+namespace detail {
+
+std::function<std::optional<std::string>(const FileDialogRequest&)>& FileDialogStandIn() {
+    static std::function<std::optional<std::string>(const FileDialogRequest&)> standIn;
+    return standIn;
 }
+
+}  // namespace detail
+
+namespace {
 
 std::string WithDefaultExtension(std::string path, const std::string& extension) {
     const size_t nameStart = path.find_last_of('/') + 1;
@@ -70,12 +76,9 @@ std::vector<FileFilter> ParseFileFilter(const std::string& filter) {
     return filters;
 }
 
-void SetFileDialogHandler(FileDialogHandler handler) {
-    Handler() = std::move(handler);
-}
-
 std::optional<std::string> RunFileDialog(const Dialog* owner, const FileDialogRequest& request) {
-    std::optional<std::string> chosen = Handler() ? Handler()(request) : RunToolkitDialog(owner, request);
+    const auto& standIn = detail::FileDialogStandIn();
+    std::optional<std::string> chosen = standIn ? standIn(request) : RunToolkitDialog(owner, request);
     if (!chosen || chosen->empty()) return std::nullopt;
     if (request.kind == FileDialogKind::Save) return WithDefaultExtension(*chosen, request.defaultExtension);
     return chosen;

@@ -2,10 +2,8 @@
 // like every other text of the layer.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace dlg {
@@ -34,11 +32,5 @@ std::vector<FileFilter> ParseFileFilter(const std::string& filter);
 // never asks before replacing a file; neither moves the current directory;
 // names of files or folders that do not exist are accepted.
 std::optional<std::string> RunFileDialog(const Dialog* owner, const FileDialogRequest& request);
-
-// Seam for tests: while a handler is set, it stands for the user and answers
-// the name chosen (before the default extension is added) or nothing for
-// Cancel. An empty handler restores the real dialogs.
-using FileDialogHandler = std::function<std::optional<std::string>(const FileDialogRequest&)>;
-void SetFileDialogHandler(FileDialogHandler handler);
 
 }  // namespace dlg

@@ -9,14 +9,20 @@
 #include "platform/dlg/application.h"
 #include "platform/dlg/cp932.h"
 #include "platform/dlg/dialog_impl.h"
+#include "platform/dlg/stand_ins.h"
 
 namespace dlg {
-namespace {
 
-MessageBoxHandler& Handler() {
-    static MessageBoxHandler handler;
-    return handler;
+namespace detail {
+
+std::function<int(const std::string&, const std::string&, MessageIcon)>& MessageBoxStandIn() {
+    static std::function<int(const std::string&, const std::string&, MessageIcon)> standIn;
+    return standIn;
 }
+
+}  // namespace detail
+
+namespace {
 
 QMessageBox::Icon ToolkitIcon(MessageIcon icon) {
     switch (icon) {
@@ -44,17 +50,13 @@ std::string ProgramName() {
     return name;
 }
 
-void SetMessageBoxHandler(MessageBoxHandler handler) {
-    Handler() = std::move(handler);
-}
-
 int ShowMessageBox(const Dialog* owner, const std::string& text, MessageIcon icon) {
-    MessageBoxRequest request{ProgramName(), text, icon};
-    if (Handler()) return Handler()(request);
+    const std::string caption = ProgramName();
+    if (const auto& standIn = detail::MessageBoxStandIn()) return standIn(caption, text, icon);
     if (owner == nullptr && Application::Instance() != nullptr) owner = Application::Instance()->MainWindow();
     QWidget* parent = owner ? DialogAccess::Of(*owner).window.data() : nullptr;
     if (parent != nullptr) parent = parent->window();
-    QMessageBox box(ToolkitIcon(icon), detail::DecodeCp932(request.caption), detail::DecodeCp932(text),
+    QMessageBox box(ToolkitIcon(icon), detail::DecodeCp932(caption), detail::DecodeCp932(text),
                     QMessageBox::Ok, parent);
     box.exec();
     return kResultOk;

@@ -39,6 +39,8 @@ bool HasJapanese(FT_Face face) {
            FT_Get_Char_Index(face, U'ア') != 0;
 }
 
+FontEngine* started = nullptr;  // set once, with the engine
+
 // The preparation started by PrepareInBackground, until joined.
 std::thread& Preparation() {
     static auto* preparation = new std::thread();  // never destroyed: joined by FinishPreparation
@@ -60,8 +62,13 @@ struct FontEngine::Impl {
 };
 
 FontEngine& FontEngine::Instance() {
-    static FontEngine* engine = new FontEngine();  // used until process exit
+    static FontEngine* engine = started = new FontEngine();  // used until process exit
     return *engine;
+}
+
+const FontEngine* FontEngine::IfStarted() {
+    FinishPreparation();
+    return started;
 }
 
 FontEngine& FontEngine::Get() {
@@ -76,6 +83,22 @@ void FontEngine::PrepareInBackground(const std::string& familyUtf8) {
 
 void FontEngine::FinishPreparation() {
     if (Preparation().joinable()) Preparation().join();
+}
+
+void FontEngine::ReleaseFaces() {
+    FinishPreparation();
+    if (started != nullptr) started->CloseFaces();
+}
+
+void FontEngine::CloseFaces() {
+    if (impl_->prepared.face != nullptr) FT_Done_Face(impl_->prepared.face);
+    impl_->prepared = {};
+    if (face_ != nullptr) FT_Done_Face(AsFace(face_));
+    face_ = nullptr;
+    facePath_.clear();
+    family_.clear();
+    openedAhead_ = false;
+    caches_.clear();
 }
 
 void FontEngine::Prepare(const std::string& familyUtf8) {
@@ -103,15 +126,16 @@ FontEngine::FontEngine() : impl_(std::make_unique<Impl>()) {
 }
 
 FontEngine::~FontEngine() {
-    if (impl_->prepared.face != nullptr) FT_Done_Face(impl_->prepared.face);
-    if (face_ != nullptr) FT_Done_Face(AsFace(face_));
+    CloseFaces();
     if (impl_->config != nullptr) FcConfigDestroy(impl_->config);
     if (impl_->library != nullptr) FT_Done_FreeType(impl_->library);
 }
 
 bool FontEngine::Open(const std::string& familyUtf8, void*& opened, std::string& path, std::string& error) {
+    const std::string named = familyUtf8.empty() ? "fontconfig's Japanese default" : "\"" + familyUtf8 + "\"";
     FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyUtf8.c_str()));
+    if (!familyUtf8.empty())
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyUtf8.c_str()));
     FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
     FcConfigSubstitute(impl_->config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
@@ -122,7 +146,7 @@ bool FontEngine::Open(const std::string& familyUtf8, void*& opened, std::string&
     int index = 0;
     if (match == nullptr || FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch) {
         if (match != nullptr) FcPatternDestroy(match);
-        error = "fontconfig found no face for \"" + familyUtf8 + "\"";
+        error = "fontconfig found no face for " + named;
         return false;
     }
     FcPatternGetInteger(match, FC_INDEX, 0, &index);
@@ -131,12 +155,12 @@ bool FontEngine::Open(const std::string& familyUtf8, void*& opened, std::string&
 
     FT_Face face = nullptr;
     if (FT_New_Face(impl_->library, path.c_str(), index, &face) != 0) {
-        error = "FreeType cannot open " + path + " (the face for \"" + familyUtf8 + "\")";
+        error = "FreeType cannot open " + path + " (the face for " + named + ")";
         return false;
     }
     if (!HasJapanese(face)) {
         FT_Done_Face(face);
-        error = path + " (the face for \"" + familyUtf8 + "\") has no Japanese glyphs";
+        error = path + " (the face for " + named + ") has no Japanese glyphs";
         return false;
     }
     opened = face;
@@ -151,7 +175,8 @@ bool FontEngine::Select(const std::string& familyUtf8, std::string& error) {
     void* opened = nullptr;
     std::string path;
     Impl::Prepared prepared = std::exchange(impl_->prepared, {});
-    if (prepared.face != nullptr && prepared.family == familyUtf8) {
+    const bool ahead = prepared.face != nullptr && prepared.family == familyUtf8;
+    if (ahead) {
         opened = prepared.face;
         path = prepared.path;
     } else {
@@ -162,6 +187,8 @@ bool FontEngine::Select(const std::string& familyUtf8, std::string& error) {
     if (face_ != nullptr) FT_Done_Face(AsFace(face_));
     face_ = face;
     facePath_ = path;
+    family_ = familyUtf8;
+    openedAhead_ = ahead;
     caches_.clear();
     replacement_ = FT_Get_Char_Index(face, U'\uFFFD') != 0   ? U'\uFFFD'
                    : FT_Get_Char_Index(face, U'\u25A1') != 0 ? U'\u25A1'

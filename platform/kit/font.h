@@ -38,16 +38,26 @@ public:
     // them ready. One at a time; failures are left for Select to report.
     static void PrepareInBackground(const std::string& familyUtf8);
     static void FinishPreparation();
+    // Waits for a preparation and closes every face, selected or prepared;
+    // the next text or selection opens one again. Does not start the engine.
+    static void ReleaseFaces();
+    // The engine, once something has started it, else null (it is not
+    // started for the asking); waits for a preparation still running.
+    static const FontEngine* IfStarted();
     ~FontEngine();
     FontEngine(const FontEngine&) = delete;
     FontEngine& operator=(const FontEngine&) = delete;
 
-    // Switches to the face that fontconfig gives for the family (UTF-8). The
-    // face must have Japanese glyphs; otherwise the current face stays and
-    // error says why.
+    // Switches to the face that fontconfig gives for the family (UTF-8; empty:
+    // fontconfig's choice for Japanese). The face must have Japanese glyphs;
+    // otherwise the current face stays and error says why.
     bool Select(const std::string& familyUtf8, std::string& error);
     bool HasFace() const { return face_ != nullptr; }
     const std::string& FacePath() const { return facePath_; }
+    // The family the current face was selected by.
+    const std::string& Family() const { return family_; }
+    // Whether the current face was the one opened ahead by a preparation.
+    bool OpenedAhead() const { return openedAhead_; }
 
     // size: the em height in pixels.
     int Ascender(int size);
@@ -67,11 +77,14 @@ private:
     };
     SizeCache& Cache(int size);
     bool SetSize(int size);
+    void CloseFaces();
 
     struct Impl;
     std::unique_ptr<Impl> impl_;
     void* face_ = nullptr;  // FT_Face; FreeType types stay in font.cpp
     std::string facePath_;
+    std::string family_;
+    bool openedAhead_ = false;
     char32_t replacement_ = U'?';
     std::map<int, SizeCache> caches_;
 };

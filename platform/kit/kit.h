@@ -21,6 +21,11 @@ void SetCloseBoxOnly(bool closeBoxOnly);  // caption and close box; no minimise,
 void SetMouseVisible(bool visible);
 void SetRunWhenInactive(bool run);  // does nothing: the kit always runs while inactive
 void SetRandomSeed(uint32_t seed);
+// The face (cp932) that text is drawn in until SetFontFace selects one. Init
+// starts opening it in the background, so that selecting this same face after
+// Init finds it open; null or "" names none: nothing is opened ahead, and
+// text without a selected face uses fontconfig's choice of a Japanese face.
+void SetDefaultFontFace(const char* face);
 
 // ---- Life cycle --------------------------------------------------------------
 

@@ -24,6 +24,7 @@ struct Settings {
     int refreshRate = 60;
     bool mouseVisible = true;
     bool closeBoxOnly = false;
+    std::string defaultFaceUtf8;  // empty: none named
     // Every present copies the whole picture, changed or not: set by a
     // benchmark through the test face, to compare with.
     bool presentEveryRow = false;

@@ -100,10 +100,13 @@ int Init() {
     kit.drawTarget = kBackScreen;
     kit.brightness = {};
 
+    // fontconfig and the face take about as long as a window to open: both
+    // at once. Waited for here on failure, by Shutdown always.
+    detail::PrepareDefaultFace();
     std::string error;
     if (!kit.backend->Open(kit.settings, error)) {
         std::fprintf(stderr, "kit: %s\n", error.c_str());
-        detail::FinishDefaultFace();  // the backend may have started it
+        detail::FinishDefaultFace();
         return -1;
     }
     kit.initialized = true;
@@ -121,8 +124,7 @@ void Shutdown() {
     kit.backend->Close();
     kit.hook = nullptr;
     kit.initialized = false;
-    detail::FinishDefaultFace();
-    detail::ResetFontSettings();
+    detail::ReleaseFont();
 }
 
 int ProcessMessages() {

@@ -37,9 +37,6 @@ public:
                                   .closeBoxOnly = settings.closeBoxOnly,
                                   .presentEveryRow = settings.presentEveryRow};
         channelMayBeReady_ = true;
-        // fontconfig and the face take about as long as the window: both at
-        // once. Init's caller waits for them on failure, Shutdown always.
-        PrepareDefaultFace();
         window_ = Window::Open(params, error);
         if (!window_) return false;
         OpenAudio(AudioDriver::DeviceElseSilent);

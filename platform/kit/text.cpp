@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kDefaultSize = 16;
 constexpr int kDefaultThickness = 4;
-constexpr char kDefaultFace[] = "ＭＳ ゴシック";  // UTF-8: this file is not compiled as cp932
 
 struct FontSettings {
     int size = kDefaultSize;
@@ -33,13 +32,13 @@ FontSettings& Font() {
     return settings;
 }
 
-// The face of the first text when no face was set.
+// The face of the first text when no face was selected: the default face.
 bool EnsureFace() {
     detail::FontEngine& engine = detail::FontEngine::Get();
     if (engine.HasFace()) return true;
     static bool reported = false;
     std::string error;
-    if (engine.Select(kDefaultFace, error)) return true;
+    if (engine.Select(detail::Kit().settings.defaultFaceUtf8, error)) return true;
     if (!reported) std::fprintf(stderr, "kit: no font for text: %s\n", error.c_str());
     reported = true;
     return false;
@@ -69,19 +68,25 @@ int64_t Walk(const char* text, size_t size, Visit visit) {
 
 namespace detail {
 
-void ResetFontSettings() {
-    Font() = FontSettings{};
-}
-
 void PrepareDefaultFace() {
-    FontEngine::PrepareInBackground(kDefaultFace);
+    const std::string& face = Kit().settings.defaultFaceUtf8;
+    if (!face.empty()) FontEngine::PrepareInBackground(face);
 }
 
 void FinishDefaultFace() {
     FontEngine::FinishPreparation();
 }
 
+void ReleaseFont() {
+    FontEngine::ReleaseFaces();
+    Font() = FontSettings{};
+}
+
 }  // namespace detail
+
+void SetDefaultFontFace(const char* face) {
+    detail::Kit().settings.defaultFaceUtf8 = face != nullptr ? detail::Cp932ToUtf8(face) : std::string();
+}
 
 void SetFontSize(int size) {
     Font().size = size;

@@ -10,6 +10,7 @@
 
 #include "common/party_file.h"
 #include "common/records.h"
+#include "common/shared_values.h"
 #include "common/text_file.h"
 #include "platform/winmsg/winmsg.h"
 
@@ -23,16 +24,15 @@ int main(int argc, char** argv) {
     setup.fieldInfo.id = std::atoi(argv[1]);
     setup.enemyPartyInfo.id = std::atoi(argv[2]);
 
-    const char* path = "./res/default.csv";
     std::vector<char> line(kBattleLineBytes);
-    if (!ReadPartyFile(path, line, setup)) {
-        std::fprintf(stderr, "%s: cannot read %s\n", argv[0], path);
+    if (!ReadPartyFile(kDefaultSetupPath, line, setup)) {
+        std::fprintf(stderr, "%s: cannot read %s\n", argv[0], kDefaultSetupPath);
         return 2;
     }
 
-    const auto window = winmsg::FindWindow("Olvarin");
+    const auto window = winmsg::FindWindow(kBattleWindowTitle);
     if (!window) {
-        std::fprintf(stderr, "%s: no window titled Olvarin\n", argv[0]);
+        std::fprintf(stderr, "%s: no window titled %s\n", argv[0], kBattleWindowTitle);
         return 1;
     }
     winmsg::SendCopyData(*window, 0, BATTLE_SETUP_DATA_ID, sizeof setup, &setup);

@@ -18,7 +18,7 @@
 #include "platform/dlg/dialog.h"
 #include "platform/dlg/errors.h"
 #include "platform/dlg/message_box.h"
-#include "platform/dlg/testing.h"
+#include "platform/dlg/testing/dlg_test.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ protected:
         TempDirTest::SetUp();
         probe_.Build();
     }
-    QWidget* Control(int id) { return dlg::testing::ControlOf(probe_, id); }
+    QWidget* Control(int id) { return dlg::test::ControlOf(probe_, id); }
     ProbeDialog probe_;
 };
 
@@ -223,7 +223,7 @@ TEST_F(DialogLayerTest, ErrorLeavingHandlerIsReportedWithStopIconAndDialogGoesOn
 TEST_F(DialogLayerTest, EnterOnFocusedPushButtonPressesItOnce) {
     int runs = 0;
     probe_.OnClicked(kButtonId, [&runs] { ++runs; });
-    QWidget* window = dlg::testing::WindowOf(probe_);
+    QWidget* window = dlg::test::WindowOf(probe_);
     window->show();
     QApplication::setActiveWindow(window);
     Control(kButtonId)->setFocus();
@@ -239,7 +239,7 @@ TEST_F(DialogLayerTest, FileErrorNamesTheFullPath) {
 }
 
 TEST_F(DialogLayerTest, RealMessageBoxIsCaptionedWithProgramNameAndOwned) {
-    dlg::SetMessageBoxHandler({});
+    dlg::test::SetMessageBoxHandler({});
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QWidget* parent = nullptr;
@@ -257,7 +257,7 @@ TEST_F(DialogLayerTest, RealMessageBoxIsCaptionedWithProgramNameAndOwned) {
     EXPECT_EQ(title, "editor_tests");
     EXPECT_EQ(text, QString::fromUtf8("整数を入力してください。"));
     EXPECT_EQ(icon, QMessageBox::Warning);
-    EXPECT_EQ(parent, dlg::testing::WindowOf(probe_));
+    EXPECT_EQ(parent, dlg::test::WindowOf(probe_));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <QTest>
 
 #include "editor/resource_ids.h"
-#include "platform/dlg/testing.h"
+#include "platform/dlg/testing/dlg_test.h"
 
 namespace {
 
@@ -54,14 +54,14 @@ void CommitText(QWidget* widget, const QString& text) {
 void TempDirTest::SetUp() {
     workDir_ = std::make_unique<test_support::TempWorkDir>("editor-test");
     dir_ = workDir_->Path();
-    dlg::SetMessageBoxHandler([this](const dlg::MessageBoxRequest& request) {
+    dlg::test::SetMessageBoxHandler([this](const dlg::test::MessageBoxRequest& request) {
         boxes_.push_back(request);
         return dlg::kResultOk;
     });
 }
 
 void TempDirTest::TearDown() {
-    dlg::SetMessageBoxHandler({});
+    dlg::test::SetMessageBoxHandler({});
     workDir_.reset();
 }
 
@@ -88,13 +88,13 @@ void MainDlgTest::Open() {
 }
 
 QWidget* MainDlgTest::Window() const {
-    return dlg::testing::WindowOf(*dlg_);
+    return dlg::test::WindowOf(*dlg_);
 }
 QWidget* MainDlgTest::Main(int id) const {
-    return dlg::testing::ControlOf(*dlg_, id);
+    return dlg::test::ControlOf(*dlg_, id);
 }
 QWidget* MainDlgTest::Page(int id) const {
-    return dlg::testing::ControlOf(dlg_->m_wndTabChar, id);
+    return dlg::test::ControlOf(dlg_->m_wndTabChar, id);
 }
 QLineEdit* MainDlgTest::PageEdit(int id) const {
     return qobject_cast<QLineEdit*>(Page(id));

@@ -18,7 +18,7 @@
 #include <QWidget>
 
 #include "editor/main_dlg.h"
-#include "platform/dlg/message_box.h"
+#include "platform/dlg/testing/dlg_test.h"
 #include "tests/support/temp_dir.h"
 
 // Test sources are UTF-8; the editor speaks cp932.
@@ -42,7 +42,7 @@ protected:
 
     std::filesystem::path dir_;
     std::unique_ptr<test_support::TempWorkDir> workDir_;
-    std::vector<dlg::MessageBoxRequest> boxes_;
+    std::vector<dlg::test::MessageBoxRequest> boxes_;
 };
 
 class MainDlgTest : public TempDirTest {

@@ -20,6 +20,7 @@
 #include "editor_fixture.h"
 #include "platform/dlg/file_dialog.h"
 #include "platform/dlg/file_status.h"
+#include "platform/dlg/testing/dlg_test.h"
 #include "platform/dlg/text_file.h"
 
 namespace {
@@ -27,7 +28,7 @@ namespace {
 class FileDialogTest : public TempDirTest {
 protected:
     void TearDown() override {
-        dlg::SetFileDialogHandler({});
+        dlg::test::SetFileDialogHandler({});
         TempDirTest::TearDown();
     }
     dlg::FileDialogRequest Request(dlg::FileDialogKind kind) {
@@ -73,7 +74,7 @@ class FileChoiceTest : public FileDialogTest, public ::testing::WithParamInterfa
 
 TEST_P(FileChoiceTest, AnswersTheChosenPath) {
     dlg::FileDialogRequest seen;
-    dlg::SetFileDialogHandler([&](const dlg::FileDialogRequest& request) {
+    dlg::test::SetFileDialogHandler([&](const dlg::FileDialogRequest& request) {
         seen = request;
         return GetParam().chosen;
     });

@@ -16,6 +16,7 @@
 #include "editor/resource_ids.h"
 #include "editor_fixture.h"
 #include "platform/dlg/file_dialog.h"
+#include "platform/dlg/testing/dlg_test.h"
 #include "tests/support/setup_record.h"
 
 namespace fs = std::filesystem;
@@ -27,7 +28,7 @@ using test_support::DefaultBattleSetup;
 class EditorToBattleTest : public MainDlgTest {
 protected:
     void TearDown() override {
-        dlg::SetFileDialogHandler({});
+        dlg::test::SetFileDialogHandler({});
         MainDlgTest::TearDown();
     }
 };
@@ -51,7 +52,7 @@ TEST_F(EditorToBattleTest, SavedFileIsTheBattleProgramsDefaultPartyUnchanged) {
     dlg_->UpdateControlsFromSetup();
 
     fs::create_directories(dir_ / "res");
-    dlg::SetFileDialogHandler([](const dlg::FileDialogRequest&) { return std::string("res/default"); });
+    dlg::test::SetFileDialogHandler([](const dlg::FileDialogRequest&) { return std::string("res/default"); });
     qobject_cast<QPushButton*>(Main(IDC_SAVE))->click();
     ASSERT_TRUE(boxes_.empty()) << Utf8(boxes_.front().text);
 
@@ -108,7 +109,7 @@ TEST_P(ReadersAgreeTest, EditorLoadGivesWhatTheBattleReaderGives) {
     // What the load must replace, every byte of it.
     std::memset(dlg_->m_CharInfo, 0xA5, sizeof dlg_->m_CharInfo);
     dlg_->m_nPartyNum = dlg_->m_nMoney = -0x5A5A5A5B;
-    dlg::SetFileDialogHandler([](const dlg::FileDialogRequest&) { return std::string("res/default.csv"); });
+    dlg::test::SetFileDialogHandler([](const dlg::FileDialogRequest&) { return std::string("res/default.csv"); });
     qobject_cast<QPushButton*>(Main(IDC_LOAD))->click();
     ASSERT_TRUE(boxes_.empty()) << Utf8(boxes_.front().text);
     EXPECT_EQ(dlg_->m_nPartyNum, battle.partySize);

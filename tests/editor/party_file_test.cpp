@@ -26,6 +26,7 @@
 #include "editor/resource_ids.h"
 #include "editor_fixture.h"
 #include "platform/dlg/file_dialog.h"
+#include "platform/dlg/testing/dlg_test.h"
 #include "tests/support/files.h"
 #include "tests/support/nobody.h"
 #include "tests/support/setup_record.h"
@@ -82,13 +83,13 @@ protected:
         Open();
     }
     void TearDown() override {
-        dlg::SetFileDialogHandler({});
+        dlg::test::SetFileDialogHandler({});
         MainDlgTest::TearDown();
     }
 
     // The next file dialog is answered with chosen (nothing: Cancel).
     void Choose(std::optional<std::string> chosen) {
-        dlg::SetFileDialogHandler([this, chosen](const dlg::FileDialogRequest& request) {
+        dlg::test::SetFileDialogHandler([this, chosen](const dlg::FileDialogRequest& request) {
             requests_.push_back(request);
             return chosen;
         });

@@ -52,7 +52,11 @@ void ThrowOnFatalError() {
 
 void StartKit() {
     kit::test::EnableTestMode();
-    if (!StartUpBattleProgram({}).kitStarted) Fail("the kit does not start in test mode");
+    const StartupOutcome outcome = StartUpBattleProgram({});
+    if (!outcome.kitStarted) Fail("the kit does not start in test mode");
+    // This build keeps literals in UTF-8: the face must still be the one named.
+    if (outcome.fontFound && !kit::test::CurrentFace().openedAhead)
+        Fail("the battle program selected another face than the one Init opened ahead");
 }
 
 void StartBattleProgram() {

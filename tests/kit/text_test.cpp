@@ -169,6 +169,49 @@ TEST_P(BrokenTextTest, DrawsAReplacementAndGoesOn) {
 INSTANTIATE_TEST_SUITE_P(Kit, BrokenTextTest, testing::ValuesIn(kBrokenCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The default face named before Init is opened while Init runs, and serves a
+// selection of that same face and text drawn before any selection.
+struct DefaultFaceCase {
+    const char* name;
+    const char* named;     // before Init; null: none
+    const char* selected;  // after Init; null: text is drawn with none selected
+    const char* inUse;     // the family the face in use was selected by
+    bool openedAhead;
+};
+
+const DefaultFaceCase kDefaultFaceCases[] = {
+    {"SelectedAsNamed", "MS Gothic", "MS Gothic", "MS Gothic", true},
+    {"FirstTextWithoutSelection", "MS Gothic", nullptr, "MS Gothic", true},
+    {"AnotherFaceSelected", "MS Gothic", "IPAGothic", "IPAGothic", false},
+    {"NoneNamed", nullptr, "MS Gothic", "MS Gothic", false},
+    {"NoneNamedNorSelected", nullptr, nullptr, "", false},
+};
+
+class DefaultFaceTest : public testing::TestWithParam<DefaultFaceCase> {
+protected:
+    void TearDown() override {
+        kit::Shutdown();
+        kit::SetDefaultFontFace(nullptr);  // settings outlive Shutdown
+    }
+};
+
+TEST_P(DefaultFaceTest, InitOpensTheNamedFaceAhead) {
+    const DefaultFaceCase& c = GetParam();
+    kit::test::EnableTestMode();
+    kit::SetDefaultFontFace(c.named);
+    ASSERT_EQ(kit::Init(), 0);
+    if (c.selected != nullptr) {
+        ASSERT_EQ(kit::SetFontFace(c.selected), 0);
+    }
+    EXPECT_EQ(kit::DrawText(0, 0, "勝", kInk), 0) << "a Japanese face is found";
+    const kit::test::FaceInUse face = kit::test::CurrentFace();
+    EXPECT_EQ(face.familyUtf8, c.inUse);
+    EXPECT_EQ(face.openedAhead, c.openedAhead);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kit, DefaultFaceTest, testing::ValuesIn(kDefaultFaceCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(TextTest, ByteCutInsideACharacterMeasuresAReplacement) {
     // Fitting a text to a window cuts it byte by byte, also inside a character.
     const char* text = "勝利";

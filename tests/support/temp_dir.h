@@ -10,7 +10,10 @@ namespace test_support {
 
 // A fresh folder "<prefix>-XXXXXX" under parent (by default the temporary
 // directory: $TMPDIR, else /tmp), removed with everything in it when the object
-// goes. Throws std::runtime_error naming the folder when it cannot be made.
+// goes, or when the process that made it calls exit() first: a death test's
+// child ends inside the test, and its fixture's TearDown never runs. A crash
+// or _exit() still leaves the folder. Throws std::runtime_error naming the
+// folder when it cannot be made.
 class TempDir {
 public:
     explicit TempDir(std::string_view prefix,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/kit/font.h"
 #include "platform/kit/kit_state.h"
 #include "platform/kit/png_io.h"
 #include "platform/kit/sound.h"
@@ -91,6 +92,12 @@ Present LastPresent() {
 
 void PresentEveryRow(bool every) {
     Kit().settings.presentEveryRow = every;
+}
+
+FaceInUse CurrentFace() {
+    const detail::FontEngine* engine = detail::FontEngine::IfStarted();
+    if (engine == nullptr || !engine->HasFace()) return {};
+    return {engine->Family(), engine->OpenedAhead()};
 }
 
 const std::vector<std::string>& ErrorBoxes() {

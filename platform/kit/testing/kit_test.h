@@ -68,6 +68,15 @@ Present LastPresent();
 // or not, as a window without change tracking would. For comparison only.
 void PresentEveryRow(bool every);
 
+// The face text is drawn in: the family it was selected by (UTF-8; empty when
+// none is selected), and whether it is the default face that Init opened
+// ahead rather than one opened when it was selected.
+struct FaceInUse {
+    std::string familyUtf8;
+    bool openedAhead = false;
+};
+FaceInUse CurrentFace();
+
 const std::vector<std::string>& ErrorBoxes();  // texts, UTF-8
 int LiveImageCount();                          // images not yet deleted
 // The draw cache (stretched copies and coverage runs that repeated draws

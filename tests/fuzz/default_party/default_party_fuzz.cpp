@@ -7,6 +7,7 @@
 
 #include "battle/battle_system.h"
 #include "battle/default_setup.h"
+#include "common/shared_values.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

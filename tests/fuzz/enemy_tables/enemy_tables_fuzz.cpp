@@ -8,7 +8,7 @@
 
 #include "battle/battle_system.h"
 #include "battle/enemy.h"
-#include "battle/enemy_tables.h"
+#include "common/shared_values.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
