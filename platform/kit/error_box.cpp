@@ -66,9 +66,12 @@ public:
         Window box = None;
         while (box == None && std::chrono::steady_clock::now() < deadline) {
             if (XPending(display_) == 0) {
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                // Rounded up and never negative: a negative timeout would wait
+                // for ever on a box that never shows.
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(
                     deadline - std::chrono::steady_clock::now());
-                poll(&connection, 1, static_cast<int>(left.count()) + 1);
+                if (left.count() <= 0) break;
+                poll(&connection, 1, static_cast<int>(left.count()));
                 continue;
             }
             XEvent event;
