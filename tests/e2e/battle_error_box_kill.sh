@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real olvarin under Xvfb killed with SIGKILL while its "ERROR" box is up
 # (a battle start message naming field 3 raised it): the box must go within a
-# second, and the sender, still waiting in its send call, must return.
+# second. The sender, still waiting in its send call, returns at its own
+# deadline whatever became of the box: it is run only to raise the box.
 # Usage: battle_error_box_kill.sh OLVARIN RES_DIR SENDER
 set -u
 program=$(realpath "$1")
@@ -12,7 +13,7 @@ e2e_begin battle-error-box-kill
 e2e_private_channel
 e2e_start_olvarin "$program" "$res" 60
 
-# The sender's send returns once the battle window is gone: 15 s is ample.
+# The send gives up within 2 s: 15 s is ample.
 e2e_start sender_pid 15 /dev/null "$work/sender.err" "$sender" 3 1
 box=$(e2e_wait_for_error_box "$pid") || fail "no error box"
 olvarin=$(pgrep -P "$pid" -x olvarin) || fail "no olvarin process under timeout"
@@ -30,5 +31,5 @@ done
 
 status=0
 e2e_end "$sender_pid" || status=$?
-[[ $status -eq 0 ]] || fail "the sender's send did not return after the battle program was killed (status $status)"
+[[ $status -eq 0 ]] || fail "the sender failed (status $status)"
 echo "error box of a killed program passed"
