@@ -14,6 +14,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor_fixture.h"
@@ -31,6 +32,14 @@ using test_support::FolderEntries;
 using test_support::ReadFileBytes;
 
 using TextFileWriterTest = TempDirTest;
+
+// A folder's modification time moves whenever an entry is made or removed in
+// it, even one that is gone again.
+std::pair<time_t, long> FolderTime(const fs::path& folder) {
+    struct stat st {};
+    EXPECT_EQ(::stat(folder.c_str(), &st), 0) << folder;
+    return {st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+}
 
 TEST_F(TextFileWriterTest, CommitReplacesTheTargetWithCrLfTextAndKeepsItsPermissions) {
     const fs::path target = dir_ / "party.csv";
@@ -202,8 +211,7 @@ TEST_P(RefusedTargetTest, IsRefusedAndLeftAsItWas) {
     const std::string skip = GetParam().make(target);
     if (!skip.empty()) GTEST_SKIP() << skip;
     const std::vector<std::string> before = DescribeEntries(dir_ / "folder");
-    struct stat folderBefore {};
-    ASSERT_EQ(::stat((dir_ / "folder").c_str(), &folderBefore), 0);
+    const auto folderBefore = FolderTime(dir_ / "folder");
 
     dlg::TextFileWriter file;
     EXPECT_FALSE(file.Create(target.string()));
@@ -211,10 +219,7 @@ TEST_P(RefusedTargetTest, IsRefusedAndLeftAsItWas) {
     file.Commit();
 
     EXPECT_EQ(DescribeEntries(dir_ / "folder"), before);
-    struct stat folderAfter {};
-    ASSERT_EQ(::stat((dir_ / "folder").c_str(), &folderAfter), 0);
-    EXPECT_TRUE(folderAfter.st_mtim.tv_sec == folderBefore.st_mtim.tv_sec &&
-                folderAfter.st_mtim.tv_nsec == folderBefore.st_mtim.tv_nsec)
+    EXPECT_EQ(FolderTime(dir_ / "folder"), folderBefore)
         << "no file was made or removed in the folder, not even for a moment";
 }
 
@@ -366,8 +371,7 @@ TEST_P(FolderPermissionTest, WritesInPlaceOnlyAnExistingFileItMayWrite) {
     struct stat targetBefore {};
     const bool existed = ::lstat(target_.c_str(), &targetBefore) == 0;
     const std::string bytesBefore = S_ISREG(targetBefore.st_mode) ? ReadFileBytes(target_) : "";
-    struct stat folderBefore {};
-    ASSERT_EQ(::stat(folder_->Path().c_str(), &folderBefore), 0);
+    const auto folderBefore = FolderTime(folder_->Path());
     const std::vector<std::string> entriesBefore = FolderEntries(folder_->Path());
     {
         test_support::ActAsNobody nobody;
@@ -394,11 +398,8 @@ TEST_P(FolderPermissionTest, WritesInPlaceOnlyAnExistingFileItMayWrite) {
             EXPECT_EQ(ReadFileBytes(target_), bytesBefore);
         }
     }
-    struct stat folderAfter {};
-    ASSERT_EQ(::stat(folder_->Path().c_str(), &folderAfter), 0);
     EXPECT_EQ(FolderEntries(folder_->Path()), entriesBefore);
-    EXPECT_TRUE(folderAfter.st_mtim.tv_sec == folderBefore.st_mtim.tv_sec &&
-                folderAfter.st_mtim.tv_nsec == folderBefore.st_mtim.tv_nsec)
+    EXPECT_EQ(FolderTime(folder_->Path()), folderBefore)
         << "no file was made or removed in the folder, not even for a moment";
 }
 
