@@ -266,7 +266,9 @@ DecodeResult DecodeMp3(std::vector<unsigned char>& file, const SampleFormat& for
     }
     std::vector<unsigned char>().swap(file);
     out = samples.Release();
-    return DecodeResult::Decoded;
+    if (stopped.empty()) return DecodeResult::Decoded;
+    error = stopped;
+    return DecodeResult::Cut;
 }
 
 bool Mp3FramesLastLongerThan(const std::vector<unsigned char>& file, double seconds) {

@@ -32,13 +32,15 @@ struct DecodedSamples {
     size_t size = 0;                            // a whole number of frames
 };
 
-enum class DecodeResult { Decoded, OverBound, Undecodable };
+// Cut: the decoder gave up in mid-file (error says why); the samples before
+// that point are held, as the music stream would play them.
+enum class DecodeResult { Decoded, Cut, OverBound, Undecodable };
 
 // Decodes every frame of the MP3 in file into format. OverBound as soon as
 // the samples would pass maxBytes: nothing is kept. Undecodable (error says
 // why) when no sample comes out. The samples are written into one
 // allocation of maxBytes, of which only the pages written become resident,
-// then shrunk in place to their size; on Decoded the file has been
+// then shrunk in place to their size; on Decoded and Cut the file has been
 // released (left empty) by then, so that a load holds at most the file, the
 // samples and the decoder's own few hundred KiB. Otherwise file stays whole.
 DecodeResult DecodeMp3(std::vector<unsigned char>& file, const SampleFormat& format, size_t maxBytes,

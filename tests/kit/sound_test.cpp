@@ -203,6 +203,27 @@ TEST_P(DecodedLengthTest, MatchesSdlMixersDecoder) {
 INSTANTIATE_TEST_SUITE_P(Kit, DecodedLengthTest, testing::ValuesIn(kSameLength),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Junk in mid-file past the decoder's reach to find the next frame: the
+// effect keeps the samples before it, as the music stream stops there too,
+// and one line on standard error names the file and where it was cut.
+TEST_F(SoundTest, JunkInMidFileCutsTheEffectSayingWhere) {
+    const std::string path = PathFor("junk.mp3");
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << test_support::ReadFileBytes(ProjectFile(kBattle1)) << std::string(5000, 'x')
+            << test_support::ReadFileBytes(ProjectFile(kBattle2));
+        ASSERT_TRUE(out.good()) << path;
+    }
+    testing::internal::CaptureStderr();
+    const int effect = kit::LoadSound(path.c_str(), 3, kit::SoundUse::Effect);
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_GT(effect, 0);
+    EXPECT_EQ(kit::test::DecodedFrames(effect), 1128960) << "the first piece, whole";
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find(path), std::string::npos) << err;
+    EXPECT_NE(err.find("cut at 25.6 s"), std::string::npos) << err;
+}
+
 // The project's tracks joined to just under the 180 s bound, with an ID3v2
 // tag of padding that fills the file up to the 32 MiB cap (or none), placed
 // that many pieces in.
