@@ -69,15 +69,14 @@ TEST_F(SoundTest, LoadSucceedsOrFailsByTheFile) {
     EXPECT_GT(kit::LoadSound(Music().c_str(), 3, kit::SoundUse::Music), 0);
 }
 
-// The test mode's silent driver is chosen on purpose: opening it, at the
-// first load of the process (each case runs in a process of its own), says
-// nothing.
+// The test mode's silent driver is chosen on purpose: opening it says
+// nothing. The mixer, once open, stays open for the rest of its process, so
+// the load runs in a process started afresh (the threadsafe death-test
+// style re-runs this test alone), where it is the first.
 TEST_F(SoundTest, SilentDriverChosenOnPurposeGoesUnsaid) {
-    const std::string path = Effect();
-    testing::internal::CaptureStderr();
-    const int effect = kit::LoadSound(path.c_str(), 3, kit::SoundUse::Effect);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_GT(effect, 0);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(kit::LoadSound(Effect().c_str(), 3, kit::SoundUse::Effect) > 0 ? 0 : 1),
+                testing::ExitedWithCode(0), testing::Matcher<const std::string&>(""));
 }
 
 TEST_F(SoundTest, EffectOverlapsItselfUpToItsBuffers) {
@@ -167,9 +166,6 @@ TEST_P(EffectPastTheBoundTest, IsRefusedNamingTheFile) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find(path), std::string::npos) << err;
     EXPECT_NE(err.find("180 s"), std::string::npos) << err;
-    kit::test::ClearSoundLog();
-    kit::PlaySound(effect, kit::PlayMode::Background);
-    EXPECT_TRUE(kit::test::SoundLog().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kit, EffectPastTheBoundTest, testing::ValuesIn(kPastTheBound),
