@@ -56,6 +56,24 @@ echo "effect_load.file_bytes $(stat -c %s "$joined")" >>"$figures"
     exit 1
 }
 
+# An effect that is held: the project's tracks joined to 179 s, just under
+# the 180 s bound, then an ID3v2 tag of padding up to the 32 MiB file limit.
+echo "bench: a 32 MiB file of 179 s of sounds and a tag loaded as an effect" >&2
+tagged=$work/tagged.mp3
+for track in 1 2 3 1 2 3 1; do cat "$root/res/sounds_01/battle_00$track.mp3"; done >"$tagged"
+body=$(((32 << 20) - $(stat -c %s "$tagged") - 10))
+{
+    printf 'ID3\004\000\000'
+    for shift in 21 14 7 0; do printf "\\$(printf %o $((body >> shift & 0x7F)))"; done
+    head -c "$body" /dev/zero
+} >>"$tagged"
+echo "effect_load_tagged.file_bytes $(stat -c %s "$tagged")" >>"$figures"
+(cd "$work/game" && "$build/bench/bench_effect_load_peak" "$tagged" effect_load_tagged) >>"$figures" \
+    2>"$work/effect_load.err" || {
+    cat "$work/effect_load.err" >&2
+    exit 1
+}
+
 "$root/tests/e2e/run-with-xvfb.sh" "$root/bench/x11_figures.sh" "$build" "$work/game" >>"$figures"
 
 # All arithmetic on the collected "name value" lines.
@@ -82,6 +100,7 @@ END {
     full_ratio = full_bare_ms > 0 ? full_ms / full_bare_ms : 0
     startup_ratio = v["bare.startup_shown_ms"] > 0 ? v["olvarin.startup_shown_ms"] / v["bare.startup_shown_ms"] : 0
     effect_growth_mib = mib(v["effect_load.peak_after_kib"] - v["effect_load.peak_before_kib"])
+    tagged_growth_mib = mib(v["effect_load_tagged.peak_after_kib"] - v["effect_load_tagged.peak_before_kib"])
     olv_peak = v["olvarin.startup_peak_kib"] > v["olvarin.battle_peak_kib"] ? v["olvarin.startup_peak_kib"] : v["olvarin.battle_peak_kib"]
 
     printf "Frame cost: CPU time per frame over %d s, ten-enemy battle, both at once on one Xvfb\n", v["cpu.seconds"]
@@ -109,6 +128,7 @@ END {
     printf "Peak resident memory (VmHWM)\n"
     printf "  olvarin %.1f MiB (target <= 64), tamvelde %.1f MiB, bare presenter %.1f MiB\n", mib(olv_peak), mib(v["tamvelde.peak_kib"]), mib(v["bare.peak_kib"])
     printf "  a %.1f MiB file of joined sounds loaded as an effect (kit test mode, a process of its own): %.1f MiB before the load, %.1f MiB after, +%.1f MiB (target: under 64); %s in %.0f ms\n", v["effect_load.file_bytes"] / 1048576, mib(v["effect_load.peak_before_kib"]), mib(v["effect_load.peak_after_kib"]), effect_growth_mib, v["effect_load.refused"] ? "refused as too long" : "held", v["effect_load.ms"]
+    printf "  a %.1f MiB file of 179 s of sounds and an ID3v2 tag loaded as an effect (the same way): %.1f MiB before the load, %.1f MiB after, +%.1f MiB (target: under 64); %s in %.0f ms\n", v["effect_load_tagged.file_bytes"] / 1048576, mib(v["effect_load_tagged.peak_before_kib"]), mib(v["effect_load_tagged.peak_after_kib"]), tagged_growth_mib, v["effect_load_tagged.refused"] ? "refused as too long" : "held", v["effect_load_tagged.ms"]
     printf "Load average %s at the end\n", end_load
     printf "\n"
     printf "frame_cost_ratio_main_thread %.2f none\n", main_ratio
@@ -120,6 +140,7 @@ END {
     printf "tamvelde_startup_ms %.0f none\n", v["tamvelde.startup_mapped_ms"]
     printf "tamvelde_peak_rss_mib %.1f none\n", mib(v["tamvelde.peak_kib"])
     printf "effect_load_peak_growth_mib %.1f <64\n", effect_growth_mib
+    printf "effect_load_tagged_peak_growth_mib %.1f <64\n", tagged_growth_mib
     printf "frame_cost_ratio_full_present %.2f none\n", full_ratio
     printf "tamvelde_startup_%dk_rows_ms %.0f <=1000\n", v["tamvelde.big_rows"] / 1000, v["tamvelde.big_startup_mapped_ms"]
     # These four stay last, in this order: scripts read them from the end.

@@ -112,9 +112,12 @@ enum class PlayMode { Background, Loop };
 // What a sound is loaded for; the kit cannot tell from the file.
 enum class SoundUse { Music, Effect };
 
-// -1 on failure: a missing or undecodable file, or one that is not a regular
-// file or is larger than 32 MiB. What the file's header claims is not
-// trusted: the length is the frames decoded or counted.
+// Loads an MP3 file (MPEG audio frames; WAV, OGG and other formats do not
+// load). -1 on failure: a missing file, one with no MPEG audio frames, or one
+// that is not a regular file or is larger than 32 MiB. What the file's header
+// claims is not trusted: the length is the frames decoded or counted. Where
+// decoding stops in mid-file (junk the decoder cannot step over), the sound
+// is held up to there and one line on standard error says where it was cut.
 // - Effect: decoded whole at load. One that decodes to more than 180 s (of
 //   the mixer's usual format) is refused: -1 and one line on standard error.
 // - Music: decoded at load when it lasts at most 8 s; longer music is

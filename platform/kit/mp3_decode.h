@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,19 +23,26 @@ struct SampleFormat {
     size_t BytesFor(double seconds) const;  // whole frames
 };
 
-struct DecodedSamples {
-    std::unique_ptr<uint8_t[]> bytes;
-    size_t size = 0;  // a whole number of frames
+struct FreeBytes {
+    void operator()(uint8_t* bytes) const { std::free(bytes); }
 };
 
-enum class DecodeResult { Decoded, OverBound, Undecodable };
+struct DecodedSamples {
+    std::unique_ptr<uint8_t, FreeBytes> bytes;  // malloc'ed: shrunk to size by realloc
+    size_t size = 0;                            // a whole number of frames
+};
+
+// Cut: the decoder gave up in mid-file (error says why); the samples before
+// that point are held, as the music stream would play them.
+enum class DecodeResult { Decoded, Cut, OverBound, Undecodable };
 
 // Decodes every frame of the MP3 in file into format. OverBound as soon as
 // the samples would pass maxBytes: nothing is kept. Undecodable (error says
-// why) when no sample comes out. While decoding, the samples wait in blocks
-// of fixed size; on Decoded the file has been released (left empty) before
-// the blocks are joined into out, so that at no time are the file, the
-// blocks and the joined samples held together. Otherwise file stays whole.
+// why) when no sample comes out. The samples are written into one
+// allocation of maxBytes, of which only the pages written become resident,
+// then shrunk in place to their size; on Decoded and Cut the file has been
+// released (left empty) by then, so that a load holds at most the file, the
+// samples and the decoder's own few hundred KiB. Otherwise file stays whole.
 DecodeResult DecodeMp3(std::vector<unsigned char>& file, const SampleFormat& format, size_t maxBytes,
                        DecodedSamples& out, std::string& error);
 

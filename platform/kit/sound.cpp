@@ -149,8 +149,8 @@ detail::SampleFormat MixerFormat() {
 }
 
 // Decodes the file into the sound under the bound of its use; the reason
-// goes to standard error when it is not held. The file is left whole unless
-// decoded: music found too long streams from it instead.
+// goes to standard error when it is not held, or held cut short. The file is
+// left whole unless decoded: music found too long streams from it instead.
 enum class Held { Decoded, TooLong, Failed };
 
 Held Decode(Sound& sound, std::vector<unsigned char>& file, SoundUse use) {
@@ -159,6 +159,13 @@ Held Decode(Sound& sound, std::vector<unsigned char>& file, SoundUse use) {
     std::string error;
     switch (detail::DecodeMp3(file, format, bound, sound.samples, error)) {
         case detail::DecodeResult::Decoded:
+            break;
+        case detail::DecodeResult::Cut:
+            // Held as the music stream would play it, but said: the file is damaged.
+            std::fprintf(stderr, "kit: sound %s is cut at %.1f s, where its decoding stopped: %s\n",
+                         sound.path.c_str(),
+                         static_cast<double>(sound.samples.size) / static_cast<double>(format.BytesFor(1.0)),
+                         error.c_str());
             break;
         case detail::DecodeResult::OverBound:
             if (use == SoundUse::Effect) {

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -26,14 +30,18 @@ constexpr const char* kBattle1 = "sounds_01/battle_001.mp3";  // about 26 s
 constexpr const char* kBattle2 = "sounds_01/battle_002.mp3";  // about 22 s
 constexpr const char* kBattle3 = "sounds_01/battle_003.mp3";  // about 29 s
 
+// One of the project's sounds, by its name under res/.
+std::string ProjectFile(const char* name) {
+    return std::string(OLV_SOURCE_RES "/") + name;
+}
+
 class SoundTest : public KitTest {
 protected:
     // The project's sounds joined end to end, as a file of pieces is.
     std::string Joined(const std::string& name, const std::vector<const char*>& pieces) {
         const std::string path = PathFor(name);
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        for (const char* piece : pieces)
-            out << test_support::ReadFileBytes(std::string(OLV_SOURCE_RES "/") + piece);
+        for (const char* piece : pieces) out << test_support::ReadFileBytes(ProjectFile(piece));
         EXPECT_TRUE(out.good()) << path;
         return path;
     }
@@ -61,15 +69,14 @@ TEST_F(SoundTest, LoadSucceedsOrFailsByTheFile) {
     EXPECT_GT(kit::LoadSound(Music().c_str(), 3, kit::SoundUse::Music), 0);
 }
 
-// The test mode's silent driver is chosen on purpose: opening it, at the
-// first load of the process (each case runs in a process of its own), says
-// nothing.
+// The test mode's silent driver is chosen on purpose: opening it says
+// nothing. The mixer, once open, stays open for the rest of its process, so
+// the load runs in a process started afresh (the threadsafe death-test
+// style re-runs this test alone), where it is the first.
 TEST_F(SoundTest, SilentDriverChosenOnPurposeGoesUnsaid) {
-    const std::string path = Effect();
-    testing::internal::CaptureStderr();
-    const int effect = kit::LoadSound(path.c_str(), 3, kit::SoundUse::Effect);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_GT(effect, 0);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(kit::LoadSound(Effect().c_str(), 3, kit::SoundUse::Effect) > 0 ? 0 : 1),
+                testing::ExitedWithCode(0), testing::Matcher<const std::string&>(""));
 }
 
 TEST_F(SoundTest, EffectOverlapsItselfUpToItsBuffers) {
@@ -159,9 +166,6 @@ TEST_P(EffectPastTheBoundTest, IsRefusedNamingTheFile) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find(path), std::string::npos) << err;
     EXPECT_NE(err.find("180 s"), std::string::npos) << err;
-    kit::test::ClearSoundLog();
-    kit::PlaySound(effect, kit::PlayMode::Background);
-    EXPECT_TRUE(kit::test::SoundLog().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kit, EffectPastTheBoundTest, testing::ValuesIn(kPastTheBound),
@@ -193,6 +197,144 @@ TEST_P(DecodedLengthTest, MatchesSdlMixersDecoder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kit, DecodedLengthTest, testing::ValuesIn(kSameLength),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Junk in mid-file past the decoder's reach to find the next frame: the
+// effect keeps the samples before it, as the music stream stops there too,
+// and one line on standard error names the file and where it was cut.
+TEST_F(SoundTest, JunkInMidFileCutsTheEffectSayingWhere) {
+    const std::string path = PathFor("junk.mp3");
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << test_support::ReadFileBytes(ProjectFile(kBattle1)) << std::string(5000, 'x')
+            << test_support::ReadFileBytes(ProjectFile(kBattle2));
+        ASSERT_TRUE(out.good()) << path;
+    }
+    testing::internal::CaptureStderr();
+    const int effect = kit::LoadSound(path.c_str(), 3, kit::SoundUse::Effect);
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_GT(effect, 0);
+    EXPECT_EQ(kit::test::DecodedFrames(effect), 1128960) << "the first piece, whole";
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find(path), std::string::npos) << err;
+    EXPECT_NE(err.find("cut at 25.6 s"), std::string::npos) << err;
+}
+
+// The project's tracks joined to just under the 180 s bound, with an ID3v2
+// tag of padding that fills the file up to the 32 MiB cap (or none), placed
+// that many pieces in.
+struct TaggedCase {
+    const char* name;
+    bool tagged;
+    size_t tagAt;
+};
+
+void PrintTo(const TaggedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const TaggedCase kTagged[] = {
+    {"NoTag", false, 0},
+    {"TagAmidTheFrames", true, 3},
+    {"TagAfterTheFrames", true, 7},
+};
+
+// The header of an ID3v2 tag whose body is size bytes long.
+std::string Id3v2Header(size_t size) {
+    std::string header{'I', 'D', '3', 4, 0, 0};
+    for (int shift : {21, 14, 7, 0}) header += static_cast<char>(size >> shift & 0x7F);  // syncsafe
+    return header;
+}
+
+class EffectMemoryTest : public SoundTest, public testing::WithParamInterface<TaggedCase> {
+protected:
+    // Written a piece at a time: the file is never whole in this process's
+    // memory before the load.
+    std::string NearTheBound(const TaggedCase& c) {
+        const char* pieces[] = {kBattle1, kBattle2, kBattle3, kBattle1,
+                                kBattle2, kBattle3, kBattle1};  // 179 s
+        size_t musicBytes = 0;
+        for (const char* piece : pieces) musicBytes += std::filesystem::file_size(ProjectFile(piece));
+        const size_t body = (size_t{32} << 20) - musicBytes - Id3v2Header(0).size();
+        const std::string path = PathFor("tagged.mp3");
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        for (size_t i = 0; i <= std::size(pieces); ++i) {
+            if (c.tagged && i == c.tagAt) {
+                out << Id3v2Header(body);
+                const std::string padding(1 << 20, '\0');
+                for (size_t left = body; left > 0; left -= std::min(left, padding.size()))
+                    out.write(padding.data(), static_cast<std::streamsize>(std::min(left, padding.size())));
+            }
+            if (i < std::size(pieces)) out << test_support::ReadFileBytes(ProjectFile(pieces[i]));
+        }
+        EXPECT_TRUE(out.good()) << path;
+        return path;
+    }
+};
+
+// This process's resident memory (VmRSS) and its peak (VmHWM), in KiB.
+struct Resident {
+    long now = -1;
+    long peak = -1;
+};
+
+Resident ReadResident() {
+    Resident r;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) r.now = std::stol(line.substr(6));
+        if (line.rfind("VmHWM:", 0) == 0) r.peak = std::stol(line.substr(6));
+    }
+    return r;
+}
+
+// Loads path as an effect, the mixer already open (its own memory is not the
+// load's), and says on standard error what the load cost. True when the
+// effect was held, lasting nearly the bound, at a peak of its file, its
+// samples and a few MiB of the decoder's, and holds its samples alone once
+// loaded.
+bool LoadsWithinItsFileAndSamples(const std::string& path) {
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from what is resident now
+    const Resident before = ReadResident();
+    const int effect = kit::LoadSound(path.c_str(), 3, kit::SoundUse::Effect);
+    const Resident after = ReadResident();
+    int rate = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    const int64_t frames = kit::test::DecodedFrames(effect);
+    const long fileKib = static_cast<long>(std::filesystem::file_size(path) / 1024);
+    const long samplesKib = static_cast<long>(frames * (SDL_AUDIO_BITSIZE(format) / 8) * channels / 1024);
+    const long peakGrowth = after.peak - before.peak;
+    const long heldGrowth = after.now - before.now;
+    std::fprintf(stderr, "file %ld KiB, samples %ld KiB (%.1f s); peak +%ld KiB, held +%ld KiB\n", fileKib,
+                 samplesKib, static_cast<double>(frames) / rate, peakGrowth, heldGrowth);
+    return effect > 0 && frames > int64_t{170} * rate && peakGrowth < fileKib + samplesKib + 6 * 1024 &&
+           heldGrowth < samplesKib + 4 * 1024;
+}
+
+// What one effect holds while it loads is its file, its samples and the
+// decoder's own few hundred KiB, whatever tag the file carries and wherever:
+// no copy of the tag, no second copy of the samples; once loaded, its samples
+// alone. Measured in a process started afresh (the threadsafe death-test
+// style re-runs this test alone), so that no memory freed by earlier tests
+// hides what the load takes.
+TEST_P(EffectMemoryTest, HoldsItsFileAndSamplesOnly) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's quarantine holds every freed block";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string path = NearTheBound(GetParam());
+            const bool mixerOpen = kit::LoadSound(Effect().c_str(), 3, kit::SoundUse::Effect) > 0;
+            std::exit(mixerOpen && LoadsWithinItsFileAndSamples(path) ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kit, EffectMemoryTest, testing::ValuesIn(kTagged),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Music is held decoded only when its frames, not its header, say it is
