@@ -12,15 +12,7 @@ e2e_start pid 40 "$work/out" "$work/err" "$program" "KitError-$$"
 e2e_logs+=("$work/out")
 
 expected='ERROR: 画像読み込み失敗 [./res/graphs_02/cursor.png]'
-box=""
-for _ in $(seq 1 200); do
-    # The box's title is a UTF-8 property that xdotool's name search misses.
-    box=$(xwininfo -root -tree 2>/dev/null | awk '/"ERROR"/ {print $1; exit}')
-    [[ -n "$box" ]] && break
-    kill -0 "$pid" 2>/dev/null || fail "the program ended before the box showed"
-    sleep 0.05
-done
-[[ -n "$box" ]] || fail "no error box"
+box=$(e2e_wait_for_error_box "$pid") || fail "no error box, or the program ended before it showed"
 # Audio libraries may add their own complaints on a machine without sound.
 [[ $(grep -cFx "$expected" "$work/err") -eq 1 ]] || fail "standard error lacks the one line expected"
 grep -q 'box closed' "$work/out" && fail "the box did not wait"
