@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -20,6 +21,9 @@ using kit::detail::DecodeResult;
 using kit::detail::SampleFormat;
 
 constexpr int kFrameSamples = 1152;
+// battle_001.mp3's length in sample frames at 44.1 kHz, as SDL_mixer's own
+// decoder gives it.
+constexpr size_t kBattle1Frames = 1128960;
 
 std::vector<unsigned char> Bytes(const std::string& text) {
     return {text.begin(), text.end()};
@@ -69,7 +73,7 @@ TEST_P(Mp3FormatTest, KeepsTheLengthOfEveryPiece) {
         double seconds;
     };
     const Piece pieces[] = {
-        {ProjectSound("sounds_01/battle_001.mp3"), 1128960.0 / 44100},
+        {ProjectSound("sounds_01/battle_001.mp3"), kBattle1Frames / 44100.0},
         {Bytes(SilentFrames(40, 44100) + SilentFrames(40, 48000) + SilentFrames(40, 32000)),
          40.0 * kFrameSamples / 44100 + 40.0 * kFrameSamples / 48000 + 40.0 * kFrameSamples / 32000},
     };
@@ -93,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Kit, Mp3FormatTest, testing::ValuesIn(kFormats),
 TEST(Mp3DecodeTest, TheFileGoesOnlyWhenTheSamplesAreHeld) {
     const SampleFormat format{AUDIO_S16SYS, 2, 44100};
     const std::vector<unsigned char> music = ProjectSound("sounds_01/battle_001.mp3");
-    const size_t whole = 1128960 * format.FrameBytes();
+    const size_t whole = kBattle1Frames * format.FrameBytes();
     std::vector<unsigned char> file = music;
     DecodedSamples out;
     std::string error;

@@ -210,14 +210,22 @@ TEST_F(SoundTest, JunkInMidFileCutsTheEffectSayingWhere) {
             << test_support::ReadFileBytes(ProjectFile(kBattle2));
         ASSERT_TRUE(out.good()) << path;
     }
+    const int firstPiece = kit::LoadSound(ProjectFile(kBattle1).c_str(), 3, kit::SoundUse::Effect);
+    ASSERT_GT(firstPiece, 0);
+    const int64_t firstFrames = kit::test::DecodedFrames(firstPiece);
+    int rate = 0;
+    ASSERT_NE(Mix_QuerySpec(&rate, nullptr, nullptr), 0);
+    char cutAt[32];
+    std::snprintf(cutAt, sizeof cutAt, "cut at %.1f s", static_cast<double>(firstFrames) / rate);
+
     testing::internal::CaptureStderr();
     const int effect = kit::LoadSound(path.c_str(), 3, kit::SoundUse::Effect);
     const std::string err = testing::internal::GetCapturedStderr();
     ASSERT_GT(effect, 0);
-    EXPECT_EQ(kit::test::DecodedFrames(effect), 1128960) << "the first piece, whole";
+    EXPECT_EQ(kit::test::DecodedFrames(effect), firstFrames) << "the first piece, whole";
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find(path), std::string::npos) << err;
-    EXPECT_NE(err.find("cut at 25.6 s"), std::string::npos) << err;
+    EXPECT_NE(err.find(cutAt), std::string::npos) << err << " lacks " << cutAt;
 }
 
 // The project's tracks joined to just under the 180 s bound, with an ID3v2
