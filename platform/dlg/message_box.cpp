@@ -15,8 +15,8 @@ namespace dlg {
 
 namespace detail {
 
-std::function<int(const std::string&, const std::string&, MessageIcon)>& MessageBoxStandIn() {
-    static std::function<int(const std::string&, const std::string&, MessageIcon)> standIn;
+std::function<int(const MessageBoxRequest&)>& MessageBoxStandIn() {
+    static std::function<int(const MessageBoxRequest&)> standIn;
     return standIn;
 }
 
@@ -52,7 +52,7 @@ std::string ProgramName() {
 
 int ShowMessageBox(const Dialog* owner, const std::string& text, MessageIcon icon) {
     const std::string caption = ProgramName();
-    if (const auto& standIn = detail::MessageBoxStandIn()) return standIn(caption, text, icon);
+    if (const auto& standIn = detail::MessageBoxStandIn()) return standIn({caption, text, icon});
     if (owner == nullptr && Application::Instance() != nullptr) owner = Application::Instance()->MainWindow();
     QWidget* parent = owner ? DialogAccess::Of(*owner).window.data() : nullptr;
     if (parent != nullptr) parent = parent->window();

@@ -16,7 +16,14 @@ namespace dlg::detail {
 // Empty: the real dialog.
 std::function<std::optional<std::string>(const FileDialogRequest&)>& FileDialogStandIn();
 
+// A box as it would be shown.
+struct MessageBoxRequest {
+    std::string caption;  // cp932
+    std::string text;     // cp932
+    MessageIcon icon;
+};
+
 // Takes a box instead of showing it; its result is the box's. Empty: real boxes.
-std::function<int(const std::string& caption, const std::string& text, MessageIcon icon)>& MessageBoxStandIn();
+std::function<int(const MessageBoxRequest&)>& MessageBoxStandIn();
 
 }  // namespace dlg::detail

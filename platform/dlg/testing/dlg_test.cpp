@@ -12,14 +12,7 @@ void SetFileDialogHandler(FileDialogHandler handler) {
 }
 
 void SetMessageBoxHandler(MessageBoxHandler handler) {
-    if (!handler) {
-        detail::MessageBoxStandIn() = nullptr;
-        return;
-    }
-    detail::MessageBoxStandIn() = [handler = std::move(handler)](const std::string& caption,
-                                                                const std::string& text, MessageIcon icon) {
-        return handler(MessageBoxRequest{caption, text, icon});
-    };
+    detail::MessageBoxStandIn() = std::move(handler);
 }
 
 QWidget* WindowOf(const Dialog& dialog) {

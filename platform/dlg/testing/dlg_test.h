@@ -16,6 +16,7 @@
 #include "platform/dlg/dialog.h"
 #include "platform/dlg/file_dialog.h"
 #include "platform/dlg/message_box.h"
+#include "platform/dlg/stand_ins.h"
 
 namespace dlg::test {
 
@@ -25,11 +26,7 @@ namespace dlg::test {
 using FileDialogHandler = std::function<std::optional<std::string>(const FileDialogRequest&)>;
 void SetFileDialogHandler(FileDialogHandler handler);
 
-struct MessageBoxRequest {
-    std::string caption;  // cp932
-    std::string text;     // cp932
-    MessageIcon icon;
-};
+using MessageBoxRequest = detail::MessageBoxRequest;  // caption, text (cp932) and icon
 
 // While a handler is set, boxes are handed to it instead of being shown, and
 // its result is returned. An empty handler restores real boxes.
