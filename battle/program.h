@@ -13,9 +13,11 @@ extern int32_t g_cancelSound;
 extern int32_t g_cursorSound;
 
 // Shows the "ERROR" box with the formatted text (at most 127 bytes), shuts the
-// kit down and ends the process with -1.
+// kit down and ends the process with -1, also when SIGTERM or SIGINT ended the
+// box.
 [[noreturn]] void ErrorExit(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// The same box; the caller goes on. Returns -1.
+// The same box; the caller goes on. Returns -1. A SIGTERM or SIGINT that
+// ends the box also closes the window: the frame loop then ends with 0.
 int ErrorBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Replaces ErrorExit's box, shut-down and exit with a call of handler with the

@@ -2,6 +2,7 @@
 // the owner's position twice, so that it may stand off the screen. Here SDL
 // gets no owner and centres the box on the display; the transient mark that
 // an owner would have given is set by us, and the child is tied to our life.
+// SIGTERM and SIGINT end the box too (error_box_end.h).
 #include "platform/kit/error_box.h"
 
 #include <SDL2/SDL.h>
@@ -14,6 +15,8 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+
+#include "platform/kit/error_box_end.h"
 
 namespace kit::detail {
 namespace {
@@ -56,22 +59,25 @@ public:
     TransientMark& operator=(const TransientMark&) = delete;
 
     // Waits for the box up to two seconds (a box that failed to show is
-    // waited for that long), then marks it.
+    // waited for that long), then marks it. An end requested by a signal
+    // stops the wait at once: that box is being killed.
     void MarkBox() {
         if (display_ == nullptr) return;
         // Windows that go before we read them raise errors that must not end us.
         const XErrorHandler previous = XSetErrorHandler(IgnoreXError);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+        // The signal may be handled on another thread, so its wake-up is
+        // polled too: an interrupted poll alone would not be enough.
+        pollfd waits[2] = {{ConnectionNumber(display_), POLLIN, 0}, {BoxEndWakeup(), POLLIN, 0}};
         Window box = None;
-        while (box == None && std::chrono::steady_clock::now() < deadline) {
+        while (box == None && !BoxEndRequested() && std::chrono::steady_clock::now() < deadline) {
             if (XPending(display_) == 0) {
                 // Rounded up and never negative: a negative timeout would wait
                 // for ever on a box that never shows.
-                const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-                    deadline - std::chrono::steady_clock::now());
+                const auto left =
+                    std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
                 if (left.count() <= 0) break;
-                poll(&connection, 1, static_cast<int>(left.count()));
+                poll(waits, 2, static_cast<int>(left.count()));
                 continue;
             }
             XEvent event;
@@ -132,6 +138,7 @@ void EndWithParent() {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     // Armed too late if the parent died in between: the child was handed on.
     if (getppid() != boxParent) _exit(1);
+    BoxChildStarted();
 }
 
 // In us right after the fork, while SDL's child makes the box.
@@ -146,16 +153,28 @@ void MarkTheBox() {
 void ShowSdlErrorBox(SDL_Window* owner, const std::string& titleUtf8, const std::string& textUtf8) {
     static const bool handlersSet = pthread_atfork(nullptr, MarkTheBox, EndWithParent) == 0;
     (void)handlersSet;
-    TransientMark mark(owner, titleUtf8);
-    boxMark = &mark;
-    boxParent = getpid();
-    // The death signal follows the thread that forked, not the process: the
-    // box is shown from the main thread, which ends only with the process.
-    boxThread = pthread_self();
-    boxUp = true;
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, titleUtf8.c_str(), textUtf8.c_str(), nullptr);
-    boxUp = false;
-    boxMark = nullptr;
+    {
+        const BoxEndOnSignal endOnSignal;
+        TransientMark mark(owner, titleUtf8);
+        boxMark = &mark;
+        boxParent = getpid();
+        // The death signal follows the thread that forked, not the process: the
+        // box is shown from the main thread, which ends only with the process.
+        boxThread = pthread_self();
+        boxUp = true;
+        // SDL may try another way after a failed box, forking again: while an
+        // end is requested, each such child ends at once.
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, titleUtf8.c_str(), textUtf8.c_str(), nullptr);
+        boxUp = false;
+        boxMark = nullptr;
+    }
+    // Hands on the quit request that the signal carried, now that SDL's
+    // handler is back: the window then closes as on its close box.
+    if (BoxEndRequested()) {
+        SDL_Event quit = {};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }
 }
 
 }  // namespace kit::detail

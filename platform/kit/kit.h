@@ -140,7 +140,8 @@ void GetKeyTable(uint8_t keys[256]);
 bool IsWindowActive();
 int Random(int max);  // 0 to max, both included
 // A modal error box owned by the main window; the text also goes to standard
-// error as one UTF-8 line.
+// error as one UTF-8 line. SIGTERM or SIGINT while it is up closes it and
+// then closes the window, as they do without a box.
 void ShowErrorBox(const char* title, const char* text);
 
 }  // namespace kit

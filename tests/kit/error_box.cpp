@@ -1,5 +1,6 @@
 // Opens the kit's window titled by the argument and shows the error box with a
-// Japanese text; prints "box closed" once the box has been closed.
+// Japanese text. Once the box has gone it says whether the window was asked to
+// close ("window closed" or "window open"), then prints "box closed".
 #include <cstdio>
 
 #include "platform/kit/kit.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     kit::ProcessMessages();
     kit::Flip();
     kit::ShowErrorBox("ERROR", "画像読み込み失敗 [./res/graphs_02/cursor.png]");
+    std::printf(kit::ProcessMessages() != 0 ? "window closed\n" : "window open\n");
     kit::Shutdown();
     std::printf("box closed\n");
     return 0;
