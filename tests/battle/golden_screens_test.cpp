@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -107,6 +109,34 @@ TEST_F(GoldenTest, FightingEveryTurnWinsTheDefaultBattle) {
     ASSERT_EQ(battle_->state, BATTLE_STATE_WIN);
     Frames(60);  // the last numbers have gone; nothing moves any more
     EXPECT_TRUE(MatchesGolden("victory.png"));
+}
+
+// A default party whose four members start without hit points loses the
+// default battle in its first frame, the one after the key's.
+TEST_F(GoldenTest, PartyWithoutHitPointsLosesAtOnce) {
+    std::ifstream in("res/default.csv", std::ios::binary);
+    std::ostringstream party;
+    std::string line;
+    for (bool first = true; std::getline(in, line); first = false) {
+        if (!first) {
+            // id,name, level, job level, position, exp, hp, ...: hp is the seventh field.
+            std::vector<std::string> fields;
+            std::istringstream split(line);
+            for (std::string field; std::getline(split, field, ',');) fields.push_back(field);
+            ASSERT_GT(fields.size(), 7u) << line;
+            fields[6] = " 0";
+            line = fields[0];
+            for (size_t i = 1; i < fields.size(); ++i) line += "," + fields[i];
+        }
+        party << line << '\n';
+    }
+    in.close();
+    std::ofstream("res/default.csv", std::ios::binary | std::ios::trunc) << party.str();
+    KeyFrame({kKeyX});
+    Frame();
+    ASSERT_EQ(battle_->state, BATTLE_STATE_LOSE);
+    Frames(60);
+    EXPECT_TRUE(MatchesGolden("defeat.png"));
 }
 
 }  // namespace
