@@ -338,18 +338,24 @@ TEST_F(TextFileWriterTest, TargetThatStopsBeingAFileBeforeCommitIsNotReplaced) {
 // round's folder, at the target or at swap.fifo, unless the save itself
 // replaced it. That must never happen; the save may succeed or fail.
 TEST_F(TextFileWriterTest, FifoSwappedInDuringTheSaveIsNeverReplaced) {
-    std::ofstream(dir_ / "a") << "a";
-    std::ofstream(dir_ / "b") << "b";
-    if (::renameat2(AT_FDCWD, (dir_ / "a").c_str(), AT_FDCWD, (dir_ / "b").c_str(), RENAME_EXCHANGE) != 0) {
+    // A sync costs nothing on a memory file system, which keeps the rounds
+    // cheap; the race is the same on any file system.
+    const fs::path memory = "/dev/shm";
+    const test_support::TempDir race(
+        "writer-race", ::access(memory.c_str(), W_OK | X_OK) == 0 ? memory : fs::temp_directory_path());
+    const fs::path dir = race.Path();
+    std::ofstream(dir / "a") << "a";
+    std::ofstream(dir / "b") << "b";
+    if (::renameat2(AT_FDCWD, (dir / "a").c_str(), AT_FDCWD, (dir / "b").c_str(), RENAME_EXCHANGE) != 0) {
         GTEST_SKIP() << "the racer needs a file system that exchanges two names: " << std::strerror(errno);
     }
-    const fs::path fifo = dir_ / "keep.fifo";
+    const fs::path fifo = dir / "keep.fifo";
     ASSERT_EQ(MakeFifo(fifo), "");
-    constexpr int kRounds = 100;
+    constexpr int kRounds = 200;
     int replaced = 0;
     int committed = 0;
     for (int round = 0; round < kRounds; ++round) {
-        const fs::path folder = dir_ / ("round" + std::to_string(round));
+        const fs::path folder = dir / ("round" + std::to_string(round));
         fs::create_directory(folder);
         const fs::path target = folder / "party.csv";
         const fs::path swap = folder / "swap.fifo";
