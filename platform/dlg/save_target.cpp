@@ -69,8 +69,11 @@ std::optional<SaveTarget> FindSaveTarget(const std::string& path) {
         const bool last = pending.empty();
         if (name == "." || name == "..") {
             if (last) return std::nullopt;  // names a folder
-            if (name == "..")
+            // As the kernel does, ".." leaves the folder the walk has reached,
+            // which after a link is where the link led.
+            if (name == "..") {
                 folder = UniqueFd(::openat(folder.Get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+            }
             continue;
         }
         // Opened as the entry itself, a link included, and looked at through
@@ -78,8 +81,9 @@ std::optional<SaveTarget> FindSaveTarget(const std::string& path) {
         // never waits on a FIFO or wakes a device.
         UniqueFd entry(::openat(folder.Get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         if (!entry) {
-            if (last && errno == ENOENT && !lastWasLink)
+            if (last && errno == ENOENT && !lastWasLink) {
                 return SaveTarget{std::move(folder), name, std::nullopt};
+            }
             return std::nullopt;
         }
         struct stat st;

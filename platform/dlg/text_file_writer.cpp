@@ -51,8 +51,8 @@ FileError::Cause CauseOf(int error) {
     return error == ENOSPC || error == EDQUOT ? FileError::Cause::DiskFull : FileError::Cause::Other;
 }
 
-// The same regular file: a name that was taken over by a FIFO, or by another
-// file, since it was looked at is not.
+// Whether st is still the regular file that was checked: a FIFO or another
+// file put at its name since then is not.
 bool SameRegularFile(const struct stat& st, const struct stat& checked) {
     return S_ISREG(st.st_mode) && st.st_dev == checked.st_dev && st.st_ino == checked.st_ino;
 }
@@ -90,8 +90,9 @@ bool TextFileWriter::Create(const std::string& path) {
     // swapped for a file (a device node for good). And replacing by rename
     // would get past a file's own write protection; an existing file must be
     // writable as it would be for an in-place write.
-    if (old && (!S_ISREG(old->st_mode) || ::faccessat(folder, target_.name.c_str(), W_OK, 0) != 0))
+    if (old && (!S_ISREG(old->st_mode) || ::faccessat(folder, target_.name.c_str(), W_OK, 0) != 0)) {
         return false;
+    }
     // A replacement would leave the file's other names holding the old text.
     if (old && old->st_nlink > 1) return OpenInPlace(*old);
 
