@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <random>
 
 #include "platform/dlg/errors.h"
@@ -15,26 +15,14 @@
 namespace dlg {
 namespace {
 
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // A hidden name beside the target, unlikely to be taken; O_EXCL settles any
 // clash that remains. Writers run on the user-interface thread only.
 std::string NewFileName(const std::string& target) {
     static unsigned counter = 0;
     static std::mt19937_64 random{std::random_device{}()};
     // Cut so that a target name near the file system's limit still leaves room.
-    return FolderOf(target) + "/." + NameOf(target).substr(0, 200) + "." + std::to_string(::getpid()) + "-" +
-           std::to_string(counter++) + "-" + std::to_string(random() % 1000000) + ".new";
+    return "." + target.substr(0, 200) + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) +
+           "-" + std::to_string(random() % 1000000) + ".new";
 }
 
 // The folder will not take a new file, though a file already in it may still
@@ -63,61 +51,66 @@ FileError::Cause CauseOf(int error) {
     return error == ENOSPC || error == EDQUOT ? FileError::Cause::DiskFull : FileError::Cause::Other;
 }
 
+// Whether st is still the regular file that was checked: a FIFO or another
+// file put at its name since then is not.
+bool SameRegularFile(const struct stat& st, const struct stat& checked) {
+    return S_ISREG(st.st_mode) && st.st_dev == checked.st_dev && st.st_ino == checked.st_ino;
+}
+
 }  // namespace
 
 TextFileWriter::~TextFileWriter() {
     Discard();
 }
 
-void TextFileWriter::Discard() {
+void TextFileWriter::DropNewFile() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    inPlace_ = false;
-    if (!newName_.empty()) ::unlink(newName_.c_str());
+    if (!newName_.empty()) ::unlinkat(target_.folder.Get(), newName_.c_str(), 0);
     newName_.clear();
+}
+
+void TextFileWriter::Discard() {
+    DropNewFile();
+    inPlace_ = false;
     pending_.clear();
+    target_ = {};
 }
 
 bool TextFileWriter::Create(const std::string& path) {
     Discard();
     path_ = path;
-    targetName_ = detail::ToFileSystemName(path);
-    if (targetName_.empty() || targetName_.back() == '/') return false;
+    std::optional<detail::SaveTarget> target = detail::FindSaveTarget(detail::ToFileSystemName(path));
+    if (!target) return false;
+    target_ = std::move(*target);
+    const int folder = target_.folder.Get();
+    const std::optional<struct stat>& old = target_.existing;
 
-    struct stat st;
-    if (::lstat(targetName_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        // A link that leads nowhere (dangling, a loop) is refused: replacing it
-        // would put a file where the user's link was.
-        char resolved[PATH_MAX];
-        if (::realpath(targetName_.c_str(), resolved) == nullptr) return false;
-        targetName_ = resolved;
-    }
-    const bool exists = ::stat(targetName_.c_str(), &st) == 0;
-    // A target that cannot be looked at is not replaced either.
-    if (!exists && errno != ENOENT) return false;
     // Only a regular file is ever replaced: a FIFO, device or socket would be
     // swapped for a file (a device node for good). And replacing by rename
     // would get past a file's own write protection; an existing file must be
     // writable as it would be for an in-place write.
-    if (exists && (!S_ISREG(st.st_mode) || ::access(targetName_.c_str(), W_OK) != 0)) return false;
+    if (old && (!S_ISREG(old->st_mode) || ::faccessat(folder, target_.name.c_str(), W_OK, 0) != 0)) {
+        return false;
+    }
     // A replacement would leave the file's other names holding the old text.
-    if (exists && st.st_nlink > 1) return OpenInPlace(st);
+    if (old && old->st_nlink > 1) return OpenInPlace(*old);
 
     int createError = 0;
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        newName_ = NewFileName(targetName_);
-        fd_ = ::open(newName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        newName_ = NewFileName(target_.name);
+        fd_ = ::openat(folder, newName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         createError = fd_ < 0 ? errno : 0;
         if (fd_ < 0 && errno != EEXIST) break;
     }
     if (fd_ < 0) {
         newName_.clear();
-        return exists && FolderRefusesNewFiles(createError) && OpenInPlace(st);
+        return old && FolderRefusesNewFiles(createError) && OpenInPlace(*old);
     }
-    if (exists && !TakeOwnerAndMode(fd_, st)) {
+    if (old && !TakeOwnerAndMode(fd_, *old)) {
         // Rather than hand the file to the saver, it is written where it is.
-        Discard();
-        return OpenInPlace(st);
+        DropNewFile();
+        return OpenInPlace(*old);
     }
     return true;
 }
@@ -129,11 +122,11 @@ bool TextFileWriter::OpenInPlace(const struct stat& checked) {
     // Non-blocking, so that a FIFO put in the file's place since the check
     // cannot hold the open, and not through a link put there; emptied only once
     // it is known to be the regular file that was checked.
-    const int fd = ::open(targetName_.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    const int fd =
+        ::openat(target_.folder.Get(), target_.name.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != checked.st_dev ||
-        st.st_ino != checked.st_ino || ::ftruncate(fd, 0) != 0) {
+    if (::fstat(fd, &st) != 0 || !SameRegularFile(st, checked) || ::ftruncate(fd, 0) != 0) {
         ::close(fd);
         return false;
     }
@@ -165,6 +158,7 @@ void TextFileWriter::Commit() {
     if (fd_ < 0) return;
     Flush();
     if (::fsync(fd_) != 0) Fail(errno);
+    if (!inPlace_ && ::fstat(fd_, &new_) != 0) Fail(errno);
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) Fail(errno);
@@ -172,14 +166,82 @@ void TextFileWriter::Commit() {
         inPlace_ = false;
         return;
     }
-    // Something other than a regular file may have taken the target's place
-    // since Create: it is not replaced either.
-    struct stat st;
-    if (::lstat(targetName_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) Fail(EEXIST);
-    if (::rename(newName_.c_str(), targetName_.c_str()) != 0) Fail(errno);
+    if (target_.existing) {
+        ReplaceTarget();
+    } else {
+        TakeFreeName();
+    }
     newName_.clear();
-    // Makes the rename itself durable; the file is already complete either way.
-    const int folder = ::open(FolderOf(targetName_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    SyncFolder();
+}
+
+// The new file and whatever holds the target's name trade places in one step,
+// so that nothing put there since Create is lost: it is looked at afterwards,
+// and anything but the file that Create checked is put back.
+void TextFileWriter::ReplaceTarget() {
+    const int folder = target_.folder.Get();
+    const char* name = target_.name.c_str();
+    if (::renameat2(folder, newName_.c_str(), folder, name, RENAME_EXCHANGE) != 0) {
+        if (errno == ENOENT) return TakeFreeName();  // the target went meanwhile
+        if (errno == EINVAL) return RenameAfterCheck(&*target_.existing);
+        Fail(errno);
+    }
+    struct stat st;
+    if (::fstatat(folder, newName_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !SameRegularFile(st, *target_.existing)) {
+        // Should putting it back fail, or the hidden name since hold something
+        // else, that name is kept: only the new file is ever removed.
+        if (::renameat2(folder, newName_.c_str(), folder, name, RENAME_EXCHANGE) != 0 || !HoldsNewFile()) {
+            newName_.clear();
+        }
+        Fail(EEXIST);
+    }
+    // The save is done: the old file only lingers under the hidden name should
+    // this fail.
+    ::unlinkat(folder, newName_.c_str(), 0);
+}
+
+// A name that was free in Create is taken only while it still is: whatever has
+// appeared there meanwhile stays.
+void TextFileWriter::TakeFreeName() {
+    const int folder = target_.folder.Get();
+    const char* name = target_.name.c_str();
+    if (::renameat2(folder, newName_.c_str(), folder, name, RENAME_NOREPLACE) == 0) return;
+    if (errno != EINVAL) Fail(errno);
+    // The file system takes no flags (NFS, for one). A second name never
+    // replaces anything either; the hidden one then goes.
+    if (::linkat(folder, newName_.c_str(), folder, name, 0) == 0) {
+        ::unlinkat(folder, newName_.c_str(), 0);
+        return;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) Fail(errno);
+    RenameAfterCheck(nullptr);
+}
+
+// Only for a file system that takes neither flag nor a second name: the check
+// and the rename are two steps, and what takes the name between them is
+// replaced. This is the one place where that race stays open.
+void TextFileWriter::RenameAfterCheck(const struct stat* expected) {
+    const int folder = target_.folder.Get();
+    const char* name = target_.name.c_str();
+    struct stat st;
+    if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (expected == nullptr || !SameRegularFile(st, *expected)) Fail(EEXIST);
+    } else if (errno != ENOENT) {
+        Fail(errno);
+    }
+    if (::renameat(folder, newName_.c_str(), folder, name) != 0) Fail(errno);
+}
+
+bool TextFileWriter::HoldsNewFile() const {
+    struct stat st;
+    return ::fstatat(target_.folder.Get(), newName_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+           SameRegularFile(st, new_);
+}
+
+// Makes the rename itself durable; the file is already complete either way.
+void TextFileWriter::SyncFolder() {
+    const int folder = ::openat(target_.folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);

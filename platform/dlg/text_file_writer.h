@@ -1,6 +1,7 @@
 // Text files written in text mode ("\n" reaches the disk as CR LF) that
 // replace their target only once they are complete: the text goes to a new
-// file beside the target, and Commit syncs it and renames it over the target.
+// file beside the target, and Commit syncs it and puts it in the target's
+// place in one step (exchanged with the old file, which is then removed).
 // A write that fails, or a writer dropped before Commit, removes the new file
 // and leaves the target exactly as it was. The replacement keeps what the old
 // file was: its owner, group and mode.
@@ -12,9 +13,11 @@
 // was flushed so far.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 
-struct stat;
+#include "platform/dlg/save_target.h"
 
 namespace dlg {
 
@@ -32,7 +35,10 @@ public:
     // we may not write in unless it already holds the target as a regular
     // file we may write (then written in place). A symbolic link is followed
     // and never replaced: the file it points at is the one written, and a
-    // link that leads nowhere (dangling, or a loop) is refused.
+    // link that leads nowhere (dangling, or a loop) is refused. In a sticky
+    // folder that every user may write in (such as /tmp), a link or file that
+    // belongs neither to the saver nor to the folder's owner is refused too,
+    // at any step of the path: another user may have put it there as a trap.
     bool Create(const std::string& path);
 
     // Queues text; "\n" becomes CR LF. Nothing reaches the file before Flush
@@ -44,11 +50,14 @@ public:
     // is then removed.
     void Flush();
 
-    // Flushes, syncs and closes the new file and renames it over the target
-    // (in place: flushes, syncs and closes the target). Throws FileError as
-    // Flush does, and when something other than a regular file has taken the
-    // target's place meanwhile; only a target written in place is then
-    // changed.
+    // Flushes, syncs and closes the new file and puts it in the target's place
+    // in one step (in place: flushes, syncs and closes the target). Throws
+    // FileError as Flush does, and when the target's name no longer holds
+    // what Create found there (another file, a FIFO, or anything at a name
+    // that was free); that is left as it was, and only a target written in
+    // place is then changed. A file system that cannot exchange two names in
+    // one step (NFS) gets a check and then a rename: something put at the
+    // target's name between the two is replaced there.
     void Commit();
 
     const std::string& Path() const { return path_; }
@@ -56,13 +65,20 @@ public:
 private:
     [[noreturn]] void Fail(int error);
     void Discard();
+    void DropNewFile();
     bool OpenInPlace(const struct stat& checked);
+    void ReplaceTarget();
+    void TakeFreeName();
+    void RenameAfterCheck(const struct stat* expected);
+    bool HoldsNewFile() const;
+    void SyncFolder();
 
     int fd_ = -1;
     bool inPlace_ = false;
-    std::string path_;        // as given, cp932
-    std::string targetName_;  // the file system's names from here on
-    std::string newName_;
+    std::string path_;           // as given, cp932
+    detail::SaveTarget target_;  // what Create found: the folder, the name, the old file
+    struct stat new_ {};         // the new file, once Commit has it complete
+    std::string newName_;        // the new file's hidden name beside the target, while it has it
     std::string pending_;
 };
 

@@ -409,6 +409,29 @@ TEST_F(PartyFileTest, SaveOntoAFifoSaysSoAndLeavesItAlone) {
     EXPECT_EQ(FolderEntries(dir_), std::vector<std::string>{"party.csv"});
 }
 
+// Another user's link in a shared sticky folder, aimed at a private file of
+// the saver's: the save is refused by name and the file keeps its contents.
+TEST_F(PartyFileTest, SaveThroughAnotherUsersLinkInASharedFolderSaysSoAndLeavesTheFileAlone) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a link to another user";
+    const fs::path privateFile = dir_ / "private.csv";
+    WriteBytes(privateFile, "private");
+    ASSERT_EQ(::chmod(privateFile.c_str(), 0600), 0);
+    const fs::path shared = dir_ / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const fs::path link = shared / "party.csv";
+    fs::create_symlink(privateFile, link);
+    ASSERT_EQ(::lchown(link.c_str(), test_support::kNobody, test_support::kNobody), 0);
+
+    ShowSampleInControls(2, 10);
+    Save(link);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(Utf8(boxes_[0].text), "[" + link.string() + "]の出力に失敗しました");
+    EXPECT_EQ(ReadFileBytes(privateFile), "private");
+    EXPECT_EQ(fs::read_symlink(link), privateFile);
+    EXPECT_EQ(FolderEntries(shared), std::vector<std::string>{"party.csv"});
+}
+
 // A folder that takes no new files beside one that does; the save runs as the
 // user who owns them: the one running the test, or nobody when that is root,
 // for whom no permission holds.

@@ -1,19 +1,25 @@
 // The layer's replacing text-file writer on its own: what the replacement
 // keeps of the file it replaces, that nothing is left behind or replaced
-// unless the writer commits, what it never replaces, and the in-place write
-// where the folder takes no new file or a new file would not be the same file.
+// unless the writer commits, what it never replaces (also while a racer swaps
+// a FIFO in), how it walks a path, what it refuses in a shared sticky folder,
+// and the in-place write where the folder takes no new file or a new file
+// would not be the same file.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -141,8 +147,9 @@ std::vector<std::string> DescribeEntries(const fs::path& folder) {
             entries.push_back(name + " vanished");
             continue;
         }
-        std::string entry = name + " mode " + std::to_string(st.st_mode) + " inode " + std::to_string(st.st_ino) +
-                            " device " + std::to_string(st.st_rdev) + " size " + std::to_string(st.st_size);
+        std::string entry = name + " mode " + std::to_string(st.st_mode) + " inode " +
+                            std::to_string(st.st_ino) + " device " + std::to_string(st.st_rdev) + " size " +
+                            std::to_string(st.st_size);
         if (S_ISLNK(st.st_mode)) entry += " -> " + fs::read_symlink(path).string();
         entries.push_back(entry);
     }
@@ -176,7 +183,8 @@ const RefusedCase kRefusedCases[] = {
          if (::geteuid() != 0) return "only root may make a device node";
          // The numbers of the system's null device, made here so that no
          // system node is ever at stake.
-         if (::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0) return Failed("a device node", path);
+         if (::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0)
+             return Failed("a device node", path);
          return "";
      }},
     {"Socket",
@@ -226,6 +234,91 @@ TEST_P(RefusedTargetTest, IsRefusedAndLeftAsItWas) {
 INSTANTIATE_TEST_SUITE_P(Nodes, RefusedTargetTest, ::testing::ValuesIn(kRefusedCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The writer walks paths itself, one name at a time; it must reach the file
+// the kernel's own walk reaches, and refuse where the kernel's walk fails. Each
+// case starts in the test's folder (the working folder), which holds
+// real/party.csv and the folder real/deep.
+struct WalkCase {
+    const char* name;
+    void (*make)();
+    const char* path;
+    const char* written;  // the file the save writes; none: refused
+};
+
+void PrintTo(const WalkCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// A chain l0 -> l1 -> ... of count links, the last one to real/party.csv.
+void MakeLinkChain(int count) {
+    for (int i = 0; i < count; ++i) {
+        const std::string next = i + 1 < count ? "l" + std::to_string(i + 1) : "real/party.csv";
+        fs::create_symlink(next, "l" + std::to_string(i));
+    }
+}
+
+const WalkCase kWalkCases[] = {
+    {"LinkToALink",
+     [] {
+         fs::create_symlink("b.csv", "a.csv");
+         fs::create_symlink("real/party.csv", "b.csv");
+     },
+     "a.csv", "real/party.csv"},
+    {"RelativeLinkUpAFolder",
+     [] {
+         fs::create_directory("sub");
+         fs::create_symlink("../real/party.csv", "sub/link.csv");
+     },
+     "sub/link.csv", "real/party.csv"},
+    {"AbsoluteLink", [] { fs::create_symlink(fs::current_path() / "real" / "party.csv", "link.csv"); },
+     "link.csv", "real/party.csv"},
+    {"DotDotAfterALinkedFolderLeavesWhereTheLinkLeads", [] { fs::create_symlink("real/deep", "jump"); },
+     "jump/../party.csv", "real/party.csv"},
+    {"NewFileInALinkedFolder", [] { fs::create_symlink("real/deep", "jump"); }, "jump/new.csv",
+     "real/deep/new.csv"},
+    {"DotsAndDoubledSlashes", [] {}, ".//real/./deep/..//party.csv", "real/party.csv"},
+    {"FortyLinks", [] { MakeLinkChain(40); }, "l0", "real/party.csv"},
+    {"FortyOneLinks", [] { MakeLinkChain(41); }, "l0", nullptr},
+    {"SlashAfterALinkToAFile", [] { fs::create_symlink("real/party.csv", "link.csv"); }, "link.csv/",
+     nullptr},
+    {"LinkToAFileEndingInASlash", [] { fs::create_symlink("real/party.csv/", "link.csv"); }, "link.csv",
+     nullptr},
+    {"FileOnTheWay", [] {}, "real/party.csv/new.csv", nullptr},
+};
+
+class PathWalkTest : public TempDirTest, public ::testing::WithParamInterface<WalkCase> {};
+
+TEST_P(PathWalkTest, ReachesTheFileTheKernelReaches) {
+    const WalkCase& c = GetParam();
+    fs::create_directories(dir_ / "real" / "deep");
+    std::ofstream(dir_ / "real" / "party.csv") << "old";
+    c.make();
+    // Everything but real/ stays exactly as it was: links are never replaced.
+    auto others = [this] {
+        std::vector<std::string> entries = DescribeEntries(dir_);
+        std::erase_if(entries, [](const std::string& entry) { return entry.starts_with("real "); });
+        return entries;
+    };
+    const std::vector<std::string> othersBefore = others();
+    const std::vector<std::string> realBefore = DescribeEntries(dir_ / "real");
+
+    dlg::TextFileWriter file;
+    ASSERT_EQ(file.Create(c.path), c.written != nullptr);
+    file.WriteString("1,2\n");
+    file.Commit();
+
+    EXPECT_EQ(others(), othersBefore);
+    if (c.written) {
+        EXPECT_EQ(ReadFileBytes(dir_ / c.written), "1,2\r\n");
+    } else {
+        EXPECT_EQ(DescribeEntries(dir_ / "real"), realBefore);
+        EXPECT_EQ(ReadFileBytes(dir_ / "real" / "party.csv"), "old");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, PathWalkTest, ::testing::ValuesIn(kWalkCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(TextFileWriterTest, TargetThatStopsBeingAFileBeforeCommitIsNotReplaced) {
     const fs::path target = dir_ / "party.csv";
     std::ofstream(target) << "old";
@@ -237,6 +330,71 @@ TEST_F(TextFileWriterTest, TargetThatStopsBeingAFileBeforeCommitIsNotReplaced) {
     EXPECT_THROW(file.Commit(), dlg::FileError);
     EXPECT_TRUE(fs::is_fifo(fs::symlink_status(target)));
     EXPECT_EQ(FolderEntries(dir_), std::vector<std::string>{"party.csv"});
+}
+
+// A racer keeps exchanging a FIFO with whatever holds the target's name, so
+// the FIFO comes and goes there all through each save. An exchange never
+// removes a name: the FIFO keeps its second name (keep.fifo) and one in the
+// round's folder, at the target or at swap.fifo, unless the save itself
+// replaced it. That must never happen; the save may succeed or fail.
+TEST_F(TextFileWriterTest, FifoSwappedInDuringTheSaveIsNeverReplaced) {
+    // A sync costs nothing on a memory file system, which keeps the rounds
+    // cheap; the race is the same on any file system.
+    const fs::path memory = "/dev/shm";
+    const test_support::TempDir race(
+        "writer-race", ::access(memory.c_str(), W_OK | X_OK) == 0 ? memory : fs::temp_directory_path());
+    const fs::path dir = race.Path();
+    std::ofstream(dir / "a") << "a";
+    std::ofstream(dir / "b") << "b";
+    if (::renameat2(AT_FDCWD, (dir / "a").c_str(), AT_FDCWD, (dir / "b").c_str(), RENAME_EXCHANGE) != 0) {
+        GTEST_SKIP() << "the racer needs a file system that exchanges two names: " << std::strerror(errno);
+    }
+    const fs::path fifo = dir / "keep.fifo";
+    ASSERT_EQ(MakeFifo(fifo), "");
+    constexpr int kRounds = 200;
+    int replaced = 0;
+    int committed = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const fs::path folder = dir / ("round" + std::to_string(round));
+        fs::create_directory(folder);
+        const fs::path target = folder / "party.csv";
+        const fs::path swap = folder / "swap.fifo";
+        std::ofstream(target) << "old";
+        fs::create_hard_link(fifo, swap);
+
+        std::atomic<bool> stop{false};
+        std::atomic<bool> started{false};
+        std::thread racer([&] {
+            while (!stop.load()) {
+                ::renameat2(AT_FDCWD, swap.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
+                started.store(true);
+            }
+        });
+        while (!started.load()) {
+        }
+        {
+            dlg::TextFileWriter file;
+            if (file.Create(target.string())) {
+                file.WriteString("1,2\n");
+                try {
+                    file.Commit();
+                    ++committed;
+                } catch (const dlg::FileError&) {
+                }
+            }
+        }
+        stop.store(true);
+        racer.join();
+
+        struct stat st {};
+        ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+        if (st.st_nlink != 2) ++replaced;
+        fs::remove_all(folder);
+    }
+    EXPECT_EQ(replaced, 0) << "saves that replaced the FIFO, of " << kRounds;
+    // Both outcomes occur, so the racer did meet the saves.
+    EXPECT_GT(committed, 0);
+    EXPECT_LT(committed, kRounds);
 }
 
 // A file with another name elsewhere is written where it is, so every name
@@ -314,6 +472,109 @@ TEST_P(ForeignOwnerTest, FileKeepsItsOwnerAndGroupAndTakesTheNewContents) {
 INSTANTIATE_TEST_SUITE_P(Cases, ForeignOwnerTest, ::testing::ValuesIn(kOwnerCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// What another user, or the saver, or the folder's owner has put in a shared
+// sticky folder (mode 01777, as /tmp) at the name the saver chooses.
+enum class Planted { LinkToFile, LinkToFolder, File, Fifo };
+
+constexpr uid_t kRoot = 0;
+constexpr uid_t kStranger = 54321;  // a third user, who owns nothing else here
+
+struct SharedFolderCase {
+    const char* name;
+    uid_t folderOwner;
+    Planted planted;
+    uid_t plantedBy;
+    bool written;  // else refused, with nothing changed
+};
+
+void PrintTo(const SharedFolderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// The saver is root, whom no permission stops: only the writer's own rule
+// stands between a planted link and the saver's files.
+const SharedFolderCase kSharedFolderCases[] = {
+    {"NobodysLinkInRootsFolderToRootsPrivateFile", kRoot, Planted::LinkToFile, test_support::kNobody, false},
+    {"ThirdUsersLink", test_support::kNobody, Planted::LinkToFile, kStranger, false},
+    {"SaversOwnLink", test_support::kNobody, Planted::LinkToFile, kRoot, true},
+    {"FolderOwnersLink", test_support::kNobody, Planted::LinkToFile, test_support::kNobody, true},
+    {"NobodysLinkToAFolderOnTheWay", kRoot, Planted::LinkToFolder, test_support::kNobody, false},
+    {"FolderOwnersLinkToAFolderOnTheWay", test_support::kNobody, Planted::LinkToFolder, test_support::kNobody,
+     true},
+    {"AnotherUsersFile", kRoot, Planted::File, test_support::kNobody, false},
+    {"FolderOwnersFile", test_support::kNobody, Planted::File, test_support::kNobody, true},
+    {"AnotherUsersFifo", kRoot, Planted::Fifo, test_support::kNobody, false},
+};
+
+class SharedStickyFolderTest : public TempDirTest, public ::testing::WithParamInterface<SharedFolderCase> {};
+
+TEST_P(SharedStickyFolderTest, UsesOnlyWhatTheSaverOrTheFolderOwnerPutThere) {
+    const SharedFolderCase& c = GetParam();
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give links and files to owners of its choosing";
+    // The saver's private file outside the shared folder, which links aim at.
+    const fs::path outside = dir_ / "outside";
+    fs::create_directory(outside);
+    const fs::path privateFile = outside / "party.csv";
+    std::ofstream(privateFile) << "private";
+    ASSERT_EQ(::chmod(privateFile.c_str(), 0600), 0);
+    const fs::path shared = dir_ / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, c.folderOwner), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+
+    fs::path planted = shared / "party.csv";
+    fs::path saved = planted;        // the path the saver chooses
+    fs::path reached = privateFile;  // the file a save there would write
+    switch (c.planted) {
+        case Planted::LinkToFile:
+            fs::create_symlink(privateFile, planted);
+            break;
+        case Planted::LinkToFolder:
+            planted = shared / "box";
+            fs::create_symlink(outside, planted);
+            saved = planted / "party.csv";
+            break;
+        case Planted::File:
+            std::ofstream(planted) << "theirs";
+            ASSERT_EQ(::chmod(planted.c_str(), 0666), 0);
+            reached = planted;
+            break;
+        case Planted::Fifo:
+            ASSERT_EQ(MakeFifo(planted), "");
+            reached = planted;
+            break;
+    }
+    ASSERT_EQ(::lchown(planted.c_str(), c.plantedBy, c.plantedBy), 0);
+    const std::vector<std::string> sharedBefore = DescribeEntries(shared);
+    const std::vector<std::string> outsideBefore = DescribeEntries(outside);
+    const auto sharedTime = FolderTime(shared);
+    const auto outsideTime = FolderTime(outside);
+
+    dlg::TextFileWriter file;
+    ASSERT_EQ(file.Create(saved.string()), c.written);
+    file.WriteString("1,2\n");
+    file.Commit();
+
+    if (c.written) {
+        EXPECT_EQ(ReadFileBytes(reached), "1,2\r\n");
+        struct stat st {};
+        ASSERT_EQ(::lstat(planted.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, c.plantedBy) << "a link stays a link, a file keeps its owner";
+    } else {
+        EXPECT_EQ(DescribeEntries(shared), sharedBefore);
+        EXPECT_EQ(DescribeEntries(outside), outsideBefore);
+        EXPECT_EQ(FolderTime(shared), sharedTime);
+        EXPECT_EQ(FolderTime(outside), outsideTime);
+        EXPECT_EQ(ReadFileBytes(privateFile), "private");
+        if (c.planted == Planted::File) {
+            EXPECT_EQ(ReadFileBytes(planted), "theirs");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SharedStickyFolderTest, ::testing::ValuesIn(kSharedFolderCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 enum class Target { None, Writable, ReadOnly, Fifo };
 
 struct FolderCase {
@@ -344,16 +605,16 @@ protected:
         folder_.emplace(dir_, "folder");
         target_ = folder_->Path() / "party.csv";
         switch (GetParam().target) {
-        case Target::None:
-            break;
-        case Target::Writable:
-        case Target::ReadOnly:
-            folder_->AddFile("party.csv", "old contents, longer than the new ones",
-                             GetParam().target == Target::Writable ? 0644 : 0444);
-            break;
-        case Target::Fifo:
-            folder_->AddFifo("party.csv");
-            break;
+            case Target::None:
+                break;
+            case Target::Writable:
+            case Target::ReadOnly:
+                folder_->AddFile("party.csv", "old contents, longer than the new ones",
+                                 GetParam().target == Target::Writable ? 0644 : 0444);
+                break;
+            case Target::Fifo:
+                folder_->AddFifo("party.csv");
+                break;
         }
         folder_->SetMode(GetParam().folderMode);
     }
