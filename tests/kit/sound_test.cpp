@@ -346,7 +346,8 @@ INSTANTIATE_TEST_SUITE_P(Kit, EffectMemoryTest, testing::ValuesIn(kTagged),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Music is held decoded only when its frames, not its header, say it is
-// short; longer music streams from its file and plays only looping.
+// short; longer music streams from its file through the one music stream,
+// once in the background or looping, each play taking it over.
 struct MusicCase {
     const char* name;
     std::vector<const char*> pieces;
@@ -371,7 +372,8 @@ TEST_P(MusicLoadTest, StreamsOnlyWhatLastsLong) {
     const int music = kit::LoadSound(Joined("music.mp3", c.pieces).c_str(), 3, kit::SoundUse::Music);
     ASSERT_GT(music, 0);
     EXPECT_EQ(kit::test::DecodedFrames(music) == 0, c.streamed);
-    EXPECT_EQ(kit::PlaySound(music, kit::PlayMode::Background), c.streamed ? -1 : 0);
+    ASSERT_EQ(kit::PlaySound(music, kit::PlayMode::Background), 0);
+    EXPECT_EQ(kit::test::ActivePlays(music), 1);
     ASSERT_EQ(kit::PlaySound(music, kit::PlayMode::Loop), 0);
     EXPECT_EQ(kit::test::ActivePlays(music), c.streamed ? 1 : 2);
 }
