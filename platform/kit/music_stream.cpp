@@ -41,7 +41,7 @@ std::unique_ptr<MusicStream> MusicStream::Open(std::shared_ptr<const RegularFile
 
 MusicStream::~MusicStream() = default;
 
-void MusicStream::Fill(uint8_t* out, size_t bytes) {
+size_t MusicStream::Fill(uint8_t* out, size_t bytes) {
     size_t done = 0;
     while (done < bytes && Sounding()) {
         const size_t got = Read(out + done, bytes - done);
@@ -52,6 +52,7 @@ void MusicStream::Fill(uint8_t* out, size_t bytes) {
         done += got;
         passBytes_ += got;
     }
+    return done;
 }
 
 size_t MusicStream::Read(uint8_t* out, size_t bytes) {

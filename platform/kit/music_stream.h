@@ -30,14 +30,15 @@ public:
     MusicStream(const MusicStream&) = delete;
     MusicStream& operator=(const MusicStream&) = delete;
 
-    // Writes the next bytes of the play into out, which holds silence and a
-    // whole number of sample frames. Where decoding stops at junk, the pass
-    // ends there and one line on standard error (once per play) names the
-    // file and the second. A play that does not loop leaves the rest of out
-    // silent once it has ended; a looping one goes on from the start, unless
-    // a pass from the start gave nothing. Called from one thread at a time
-    // (the mixer's, while attached to it).
-    void Fill(uint8_t* out, size_t bytes);
+    // Writes the next bytes of the play into out (a whole number of sample
+    // frames) and returns how many it wrote: fewer once a play that does not
+    // loop has ended, the rest of out left as it was (the mixer hands over
+    // silence). A looping play goes on from the start, unless a pass from the
+    // start gave nothing. Where decoding stops at junk, the pass ends there and
+    // one line on standard error (once per play) names the file and the
+    // second. Called from one thread at a time (the mixer's, while attached
+    // to it).
+    size_t Fill(uint8_t* out, size_t bytes);
     // False once the play has ended. From any thread.
     bool Sounding() const { return sounding_.load(std::memory_order_relaxed); }
 

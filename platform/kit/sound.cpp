@@ -36,8 +36,8 @@ constexpr int kStreamAfterSeconds = 8;
 // Minutes of music take a few MiB.
 constexpr uint64_t kMaxFileBytes = uint64_t{32} << 20;
 // An effect is held decoded: at most 180 s at the rate the mixer opened at.
-// In 16-bit stereo at 48 kHz, with the file it is decoded from, under 64 MiB
-// at any moment of its load.
+// With the file it is decoded from, a load of 16-bit stereo holds about
+// 62 MiB at most at 44.1 kHz, 65 MiB at 48 kHz.
 constexpr int kMaxEffectSeconds = 180;
 constexpr int kChannels = 16;
 constexpr int kChannelVolume = MIX_MAX_VOLUME * 3 / 4;  // overlapping effects add up
