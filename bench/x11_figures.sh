@@ -2,8 +2,10 @@
 # The benchmark figures that need a display; run by scripts/bench.sh on a
 # private Xvfb (tests/e2e/run-with-xvfb.sh). Prints "name value" lines on
 # standard output, progress on standard error.
-# Usage: x11_figures.sh BUILD_DIR GAME_DIR
+# Usage: x11_figures.sh BUILD_DIR GAME_DIR [CAPPED_DIR]
 #   GAME_DIR holds a copy of res/ and is the programs' working folder.
+#   CAPPED_DIR holds a copy of res/ whose six sounds are at the 32 MiB cap:
+#   olvarin's peak memory is read there too, through a battle start.
 # BENCH_SECONDS (default 10): the span over which CPU time is read.
 # BENCH_RUNS (default 7): start-ups timed per program.
 # BENCH_MESSAGES (default 60): rounds of messages sent to olvarin.
@@ -12,6 +14,7 @@
 set -u
 build=$1
 game=$2
+capped=${3:-}
 seconds=${BENCH_SECONDS:-10}
 runs=${BENCH_RUNS:-7}
 
@@ -65,6 +68,19 @@ await() {
 }
 
 field() { awk -v k="$2" '$1 == k { print $2 }' "$work/$1.out"; }
+
+# await_channel NAME: waits, 10 s at most, until the program that the probe
+# NAME started has bound its message socket. The window can show before that
+# (audio opens in between), and a message sent then finds no window.
+await_channel() {
+    local pid
+    pid=$(field "$1" pid)
+    for _ in $(seq 1 500); do
+        compgen -G "$XDG_RUNTIME_DIR/kitwin/*.$pid" >/dev/null && return 0
+        sleep 0.02
+    done
+    return 1
+}
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
@@ -160,6 +176,7 @@ done
 # The olvarin that gets the messages and whose frames are measured.
 launch olvarin Olvarin "${start_text[@]}" -- "$olvarin"
 await olvarin shown_ms || fail "olvarin showed no start screen"
+await_channel olvarin || fail "olvarin took no messages"
 olv_pid=$(field olvarin pid)
 olv_probe=$probe_pid
 
@@ -224,6 +241,7 @@ say "frame cost, ${seconds} s: the battle presenting every row, side by side wit
 launch full Olvarin "${start_text[@]}" -- "$full_present"
 full_probe=$probe_pid
 await full shown_ms || fail "the full-present battle showed no start screen"
+await_channel full || fail "the full-present battle took no messages"
 full_pid=$(field full pid)
 "$sender" --party 4 --count 1 >/dev/null || fail "the full-present battle did not start"
 sleep 1
@@ -238,6 +256,21 @@ finish full
 probe_pid=$bare_probe
 finish bare
 awk '$1 == "frames" { print "bare.fps " $6 }' "$work/bare.out"
+
+if [[ -n "$capped" ]]; then
+    say "olvarin with its six sounds at 32 MiB, through a battle start"
+    cd "$capped" || fail "no folder $capped"
+    launch capped Olvarin "${start_text[@]}" -- "$olvarin"
+    await capped shown_ms 1500 || fail "olvarin showed no start screen with its sounds at 32 MiB"
+    await_channel capped || fail "olvarin took no messages with its sounds at 32 MiB"
+    "$sender" --party 4 --count 1 >/dev/null || fail "no battle started with the sounds at 32 MiB"
+    sleep 2  # the battle music plays
+    echo "olvarin.capped_sounds_peak_kib $(peak_kib "$(field capped pid)")"
+    finish capped
+    # Each sound loads whole: no line of the kit's about a sound.
+    ! grep -E "^kit: (cannot load sound|sound )" "$work/capped.err" >&2 || fail "a sound at 32 MiB did not load"
+    cd "$game" || fail "no game folder $game"
+fi
 
 say "tamvelde start-up, $runs runs"
 mapped=()

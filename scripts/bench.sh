@@ -74,7 +74,56 @@ echo "effect_load_tagged.file_bytes $(stat -c %s "$tagged")" >>"$figures"
     exit 1
 }
 
-"$root/tests/e2e/run-with-xvfb.sh" "$root/bench/x11_figures.sh" "$build" "$work/game" >>"$figures"
+# The whole program with every sound at its 32 MiB cap, in a folder of its
+# own: the three music files long tracks joined from the project's music
+# (streamed), the three effects about 150 s of it; each behind an ID3v2 tag of
+# padding that fills it to exactly 32 MiB.
+echo "bench: the six sounds at 32 MiB" >&2
+# capped FILE TRACK...: the tag, then the tracks (by number) in turn, each
+# taken while it fits; with no track named, as many of them as fit.
+capped() {
+    local file=$1 size=0 track
+    shift
+    local tracks=("$@") cap=$(((32 << 20) - 10))
+    {
+        if ((${#tracks[@]})); then
+            for track in "${tracks[@]}"; do cat "$root/res/sounds_01/battle_00$track.mp3"; done
+        else
+            while :; do
+                for track in 1 2 3; do
+                    local bytes
+                    bytes=$(stat -c %s "$root/res/sounds_01/battle_00$track.mp3")
+                    ((size + bytes <= cap)) || break 2
+                    cat "$root/res/sounds_01/battle_00$track.mp3"
+                    size=$((size + bytes))
+                done
+            done
+        fi
+    } >"$file.frames"
+    local body=$((cap - $(stat -c %s "$file.frames")))
+    {
+        printf 'ID3\004\000\000'
+        for shift in 21 14 7 0; do printf "\\$(printf %o $((body >> shift & 0x7F)))"; done
+        head -c "$body" /dev/zero
+        cat "$file.frames"
+    } >"$file"
+    rm "$file.frames"
+}
+mkdir "$work/capped"
+cp -r "$root/res" "$work/capped/res"
+for n in 1 2 3; do
+    capped "$work/capped/res/sounds_01/battle_00$n.mp3"
+    capped "$work/capped/res/sounds_02/00$n.mp3" 1 2 3 1 2 3
+done
+for file in "$work"/capped/res/sounds_0[12]/*.mp3; do
+    (($(stat -c %s "$file") == 32 << 20)) || {
+        echo "bench: $file is not 32 MiB" >&2
+        exit 1
+    }
+done
+echo "capped.sound_bytes $((32 << 20))" >>"$figures"
+
+"$root/tests/e2e/run-with-xvfb.sh" "$root/bench/x11_figures.sh" "$build" "$work/game" "$work/capped" >>"$figures"
 
 # All arithmetic on the collected "name value" lines.
 end_load=$(cut -d' ' -f1-3 /proc/loadavg)
@@ -102,6 +151,7 @@ END {
     effect_growth_mib = mib(v["effect_load.peak_after_kib"] - v["effect_load.peak_before_kib"])
     tagged_growth_mib = mib(v["effect_load_tagged.peak_after_kib"] - v["effect_load_tagged.peak_before_kib"])
     olv_peak = v["olvarin.startup_peak_kib"] > v["olvarin.battle_peak_kib"] ? v["olvarin.startup_peak_kib"] : v["olvarin.battle_peak_kib"]
+    capped_peak_mib = mib(v["olvarin.capped_sounds_peak_kib"])
 
     printf "Frame cost: CPU time per frame over %d s, ten-enemy battle, both at once on one Xvfb\n", v["cpu.seconds"]
     printf "  olvarin                 %7.3f ms  (clock ticks: %.3f ms)\n", olv_ms, olv_tick_ms
@@ -129,6 +179,7 @@ END {
     printf "  olvarin %.1f MiB (target <= 64), tamvelde %.1f MiB, bare presenter %.1f MiB\n", mib(olv_peak), mib(v["tamvelde.peak_kib"]), mib(v["bare.peak_kib"])
     printf "  a %.1f MiB file of joined sounds loaded as an effect (kit test mode, a process of its own): %.1f MiB before the load, %.1f MiB after, +%.1f MiB (target: under 64); %s in %.0f ms\n", v["effect_load.file_bytes"] / 1048576, mib(v["effect_load.peak_before_kib"]), mib(v["effect_load.peak_after_kib"]), effect_growth_mib, v["effect_load.refused"] ? "refused as too long" : "held", v["effect_load.ms"]
     printf "  a %.1f MiB file of 179 s of sounds and an ID3v2 tag loaded as an effect (the same way): %.1f MiB before the load, %.1f MiB after, +%.1f MiB (target: under 64); %s in %.0f ms\n", v["effect_load_tagged.file_bytes"] / 1048576, mib(v["effect_load_tagged.peak_before_kib"]), mib(v["effect_load_tagged.peak_after_kib"]), tagged_growth_mib, v["effect_load_tagged.refused"] ? "refused as too long" : "held", v["effect_load_tagged.ms"]
+    printf "  olvarin with its six sounds at %.0f MiB each (three long tracks, streamed; three effects of about 150 s behind an ID3v2 tag), a battle started and its music playing: %.1f MiB (target <= 160)\n", v["capped.sound_bytes"] / 1048576, capped_peak_mib
     printf "Load average %s at the end\n", end_load
     printf "\n"
     printf "frame_cost_ratio_main_thread %.2f none\n", main_ratio
@@ -143,6 +194,7 @@ END {
     printf "effect_load_tagged_peak_growth_mib %.1f <64\n", tagged_growth_mib
     printf "frame_cost_ratio_full_present %.2f none\n", full_ratio
     printf "tamvelde_startup_%dk_rows_ms %.0f <=1000\n", v["tamvelde.big_rows"] / 1000, v["tamvelde.big_startup_mapped_ms"]
+    printf "olvarin_capped_sounds_peak_rss_mib %.1f <=160\n", capped_peak_mib
     # These four stay last, in this order: scripts read them from the end.
     printf "olvarin_startup_ms %.0f <=250\n", v["olvarin.startup_shown_ms"]
     printf "bare_startup_ms %.0f none\n", v["bare.startup_shown_ms"]

@@ -52,4 +52,43 @@ bool ReadRegularFile(const std::string& path, uint64_t maxBytes, std::vector<uns
     return true;
 }
 
+std::shared_ptr<const RegularFile> RegularFile::Open(const std::string& path, uint64_t maxBytes,
+                                                     std::string& error) {
+    uint64_t size = 0;
+    const int fd = OpenRegularFd(path.c_str(), maxBytes, &error, &size);
+    if (fd < 0) return nullptr;
+    return std::shared_ptr<const RegularFile>(new RegularFile(fd, size));
+}
+
+RegularFile::~RegularFile() {
+    ::close(fd_);
+}
+
+ssize_t RegularFile::ReadAt(void* buffer, size_t bytes, uint64_t offset) const {
+    if (offset >= size_) return 0;
+    // Offsets stay under the file cap, so they fit off_t whatever its width.
+    const size_t part = static_cast<size_t>(std::min<uint64_t>(bytes, size_ - offset));
+    for (;;) {
+        const ssize_t n = ::pread(fd_, buffer, part, static_cast<off_t>(offset));
+        if (n >= 0 || errno != EINTR) return n;
+    }
+}
+
+bool RegularFile::ReadAll(std::vector<unsigned char>& bytes, std::string& error) const {
+    std::vector<unsigned char> data(static_cast<size_t>(size_));
+    size_t have = 0;
+    while (have < data.size()) {
+        const ssize_t n = ReadAt(data.data() + have, data.size() - have, have);
+        if (n < 0) {
+            error = std::strerror(errno);
+            return false;
+        }
+        if (n == 0) break;  // shrunk since it was opened
+        have += static_cast<size_t>(n);
+    }
+    data.resize(have);
+    bytes = std::move(data);
+    return true;
+}
+
 }  // namespace kit::detail

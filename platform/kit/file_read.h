@@ -1,8 +1,11 @@
-// Whole files read for the kit's loaders, which never hand a path to a
-// library: a FIFO would block the open, a device would never end.
+// Files read for the kit's loaders, which never hand a path to a library: a
+// FIFO would block the open, a device would never end.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,5 +16,33 @@ namespace kit::detail {
 // maxBytes, also while it is read. On failure error says why.
 bool ReadRegularFile(const std::string& path, uint64_t maxBytes, std::vector<unsigned char>& bytes,
                      std::string& error);
+
+// A regular file opened once, as ReadRegularFile opens it, and read by offset
+// from then on. Whatever is later put at its path is never read: the
+// descriptor stays on the file that was checked. Reads stop at the size it
+// had when opened, also when it has grown since.
+class RegularFile {
+public:
+    // Null with error set when the file is refused or cannot be opened.
+    static std::shared_ptr<const RegularFile> Open(const std::string& path, uint64_t maxBytes,
+                                                   std::string& error);
+    ~RegularFile();
+    RegularFile(const RegularFile&) = delete;
+    RegularFile& operator=(const RegularFile&) = delete;
+
+    // The size checked at the open.
+    uint64_t Size() const { return size_; }
+    // Up to bytes from offset; fewer at the end (0 past it, or where the file
+    // has shrunk). -1 with errno set on a read error. Safe from any thread.
+    ssize_t ReadAt(void* buffer, size_t bytes, uint64_t offset) const;
+    // The whole file as checked; false with error set on a read error.
+    bool ReadAll(std::vector<unsigned char>& bytes, std::string& error) const;
+
+private:
+    RegularFile(int fd, uint64_t size) : fd_(fd), size_(size) {}
+
+    int fd_;
+    uint64_t size_;
+};
 
 }  // namespace kit::detail

@@ -118,17 +118,19 @@ enum class SoundUse { Music, Effect };
 // claims is not trusted: the length is the frames decoded or counted. Where
 // decoding stops in mid-file (junk the decoder cannot step over), the sound
 // is held up to there and one line on standard error says where it was cut.
-// - Effect: decoded whole at load. One that decodes to more than 180 s (of
-//   the mixer's usual format) is refused: -1 and one line on standard error.
-// - Music: decoded at load when it lasts at most 8 s; longer music is
-//   streamed from its file when played looping, and is not played in the
-//   background (PlaySound returns -1).
+// - Effect: decoded whole at load. One that decodes to more than 180 s (at
+//   the rate the mixer opened at) is refused: -1 and one line on standard
+//   error.
+// - Music: decoded at load when its frames last at most 8 s; longer music is
+//   streamed: decoded as it plays, by the same decoder, from the file opened
+//   at the load (whatever is put at its path later is not played). A file
+//   loads, plays or is refused the same way at any length.
 // buffers: how many plays of the sound may overlap.
 int LoadSound(const char* path, int buffers, SoundUse use);
 // From the start. A decoded sound plays from memory on channels, in the
 // background or looping: it overlaps its earlier plays up to its buffers and
-// never stops the looping music. Streamed music plays looping through the one
-// music stream, taking it over from the last.
+// never stops the music. Streamed music plays through the one music stream,
+// taking it over from the last: looping, or once in the background.
 int PlaySound(int handle, PlayMode mode);
 int StopSound(int handle);
 int DeleteSound(int handle);

@@ -4,105 +4,24 @@
 #include <mpg123.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <limits>
+
+#include "platform/kit/mp3_source.h"
 
 namespace kit::detail {
 namespace {
 
-struct DecoderDelete {
-    void operator()(mpg123_handle* handle) const { mpg123_delete(handle); }
-};
-using Decoder = std::unique_ptr<mpg123_handle, DecoderDelete>;
+// Lengths are counted in ticks of 1/14,112,000 s, the least common multiple
+// of the nine MPEG sample rates: a sample at any of them lasts a whole number
+// of ticks, so a sum of frames is exact and 8 s is 8 s.
+constexpr int64_t kTicksPerSecond = 14'112'000;
+static_assert(kTicksPerSecond % 8000 == 0 && kTicksPerSecond % 11025 == 0 && kTicksPerSecond % 12000 == 0 &&
+              kTicksPerSecond % 32000 == 0 && kTicksPerSecond % 44100 == 0 && kTicksPerSecond % 48000 == 0);
 
 struct StreamFree {
     void operator()(SDL_AudioStream* stream) const { SDL_FreeAudioStream(stream); }
 };
 using Stream = std::unique_ptr<SDL_AudioStream, StreamFree>;
-
-// The file's bytes as the decoder reads them. Being able to seek, the
-// decoder passes over an ID3v2 tag (at the start or in mid-file) by a seek:
-// fed the bytes instead, it would hold a copy of the whole tag until its end
-// arrived. Offsets stay under the 32 MiB file cap, so the width of off_t,
-// whichever name the header's large-file mapping gives the reader's setter,
-// never matters.
-struct Cursor {
-    const unsigned char* data = nullptr;
-    size_t size = 0;
-    size_t at = 0;  // may lie past the end, as a file's offset may
-};
-
-mpg123_ssize_t ReadCursor(void* handle, void* buffer, size_t bytes) {
-    Cursor& cursor = *static_cast<Cursor*>(handle);
-    const size_t part = cursor.at < cursor.size ? std::min(bytes, cursor.size - cursor.at) : 0;
-    if (part > 0) std::memcpy(buffer, cursor.data + cursor.at, part);
-    cursor.at += part;
-    return static_cast<mpg123_ssize_t>(part);
-}
-
-off_t SeekCursor(void* handle, off_t offset, int whence) {
-    Cursor& cursor = *static_cast<Cursor*>(handle);
-    const off_t base = static_cast<off_t>(whence == SEEK_SET   ? 0
-                                          : whence == SEEK_CUR ? cursor.at
-                                                               : cursor.size);
-    if ((whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) || offset < -base ||
-        offset > std::numeric_limits<off_t>::max() - base) {
-        errno = EINVAL;
-        return -1;
-    }
-    cursor.at = static_cast<size_t>(base + offset);
-    return base + offset;
-}
-
-// 16-bit samples at the mixer's rate, mono or stereo as asked, read from
-// memory. libmpg123 resamples (to within a few samples of the exact length),
-// mixes down or doubles the file's channels, and keeps that one format when
-// the file changes rate between frames: pieces joined from different files
-// each keep their length.
-//
-// Gapless decoding stays on, as in SDL_mixer's own MP3 decoder, which plays
-// the music: the encoder's delay and padding named by the first frame's Info
-// header are cut, so an effect starts at once and lasts exactly as long as
-// there. The header's frame count does not end the decoding: libmpg123 takes
-// frames past it as joined on (its default; MPG123_NO_FRANKENSTEIN would stop
-// there) and passes them whole, so a file of pieces joined end to end decodes
-// to its last frame, as the music stream plays it (the kit's tests hold a
-// joined file to SDL_mixer's sample count).
-Decoder OpenDecoder(int rate, int channels, Cursor& cursor, std::string& error) {
-    static const int initialised = mpg123_init();  // needed once by older releases
-    if (initialised != MPG123_OK) {
-        error = mpg123_plain_strerror(initialised);
-        return nullptr;
-    }
-    int code = MPG123_OK;
-    Decoder decoder(mpg123_new(nullptr, &code));
-    if (!decoder) {
-        error = mpg123_plain_strerror(code);
-        return nullptr;
-    }
-    // Its reasons come back as results; its own lines on standard error would
-    // name no file. An ID3v2 tag is skipped unread: parsed, a tag of tens of
-    // MiB would be held (and converted) beside the file and its samples.
-    mpg123_param(decoder.get(), MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_SKIP_ID3V2, 0);
-    const long* rates = nullptr;
-    size_t count = 0;
-    mpg123_rates(&rates, &count);
-    // A rate off the MPEG list must be forced.
-    if (std::find(rates, rates + count, rate) == rates + count) {
-        mpg123_param(decoder.get(), MPG123_FORCE_RATE, rate, 0);
-    }
-    mpg123_format_none(decoder.get());
-    if (mpg123_format(decoder.get(), rate, channels == 1 ? MPG123_MONO : MPG123_STEREO,
-                      MPG123_ENC_SIGNED_16) != MPG123_OK ||
-        mpg123_replace_reader_handle(decoder.get(), ReadCursor, SeekCursor, nullptr) != MPG123_OK ||
-        mpg123_open_handle(decoder.get(), &cursor) != MPG123_OK) {
-        error = mpg123_strerror(decoder.get());
-        return nullptr;
-    }
-    return decoder;
-}
 
 // The samples, written in place into one allocation of the bound. Pages
 // past what is written are never touched, so they cost no memory; at the end
@@ -223,15 +142,15 @@ size_t SampleFormat::FrameBytes() const {
     return static_cast<size_t>(SDL_AUDIO_BITSIZE(format) / 8) * static_cast<size_t>(channels);
 }
 
-size_t SampleFormat::BytesFor(double seconds) const {
-    return static_cast<size_t>(seconds * rate) * FrameBytes();
+size_t SampleFormat::BytesFor(int seconds) const {
+    return static_cast<size_t>(seconds) * static_cast<size_t>(rate) * FrameBytes();
 }
 
 DecodeResult DecodeMp3(std::vector<unsigned char>& file, const SampleFormat& format, size_t maxBytes,
                        DecodedSamples& out, std::string& error) {
     const int channels = format.channels == 1 ? 1 : 2;
-    Cursor cursor{.data = file.data(), .size = file.size()};
-    Decoder decoder = OpenDecoder(format.rate, channels, cursor, error);
+    Mp3Source source = Mp3Source::Memory(file.data(), file.size());
+    Mp3Decoder decoder = OpenMp3Decoder(format.rate, channels, source, error);
     if (!decoder) return DecodeResult::Undecodable;
     SampleBuffer samples(maxBytes);
     if (!samples.Allocated()) {
@@ -271,20 +190,24 @@ DecodeResult DecodeMp3(std::vector<unsigned char>& file, const SampleFormat& for
     return DecodeResult::Cut;
 }
 
-bool Mp3FramesLastLongerThan(const std::vector<unsigned char>& file, double seconds) {
+bool Mp3FramesLastLongerThan(const RegularFile& file, int seconds) {
     std::string error;
-    Cursor cursor{.data = file.data(), .size = file.size()};
-    Decoder decoder = OpenDecoder(44100, 2, cursor, error);  // frames are only read, never decoded
+    Mp3Source source = Mp3Source::File(file);
+    Mp3Decoder decoder = OpenMp3Decoder(44100, 2, source, error);  // frames are only read, never decoded
     if (!decoder) return false;
-    double lasting = 0;
+    const int64_t limit = int64_t{seconds} * kTicksPerSecond;
+    int64_t lasting = 0;
     while (true) {
         const int result = mpg123_framebyframe_next(decoder.get());
         if (result != MPG123_OK && result != MPG123_NEW_FORMAT) return false;
         mpg123_frameinfo info;
         if (mpg123_info(decoder.get(), &info) == MPG123_OK && info.rate > 0) {
-            lasting += static_cast<double>(mpg123_spf(decoder.get())) / static_cast<double>(info.rate);
+            // Every MPEG rate divides the tick rate; should another come, its
+            // samples are counted a tick long at least.
+            const int64_t perSample = std::max<int64_t>(kTicksPerSecond / info.rate, 1);
+            lasting += int64_t{mpg123_spf(decoder.get())} * perSample;
         }
-        if (lasting > seconds) return true;
+        if (lasting > limit) return true;
     }
 }
 

@@ -1,6 +1,7 @@
 // MP3 files decoded from their bytes in memory (libmpg123) into the mixer's
-// sample format, under a bound on the samples held: what a file's header
-// claims is never trusted, only the frames that are there.
+// sample format, under a bound on the samples held, and counted from their
+// file: what a file's header claims is never trusted, only the frames that
+// are there.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/kit/file_read.h"
 
 namespace kit::detail {
 
@@ -20,7 +23,7 @@ struct SampleFormat {
     int rate = 0;
 
     size_t FrameBytes() const;
-    size_t BytesFor(double seconds) const;  // whole frames
+    size_t BytesFor(int seconds) const;
 };
 
 struct FreeBytes {
@@ -47,7 +50,10 @@ DecodeResult DecodeMp3(std::vector<unsigned char>& file, const SampleFormat& for
                        DecodedSamples& out, std::string& error);
 
 // Whether the frames in file last longer than seconds, counted frame by frame
-// without decoding them (a few hundred times faster), not read from a header.
-bool Mp3FramesLastLongerThan(const std::vector<unsigned char>& file, double seconds);
+// without decoding them (a few hundred times faster), not read from a header,
+// and exactly: 1,000 frames of 384 samples at 48 kHz last 8 s, not longer.
+// Frames after junk the decoder cannot step over are not counted. Reads the
+// file by offset, only as far as it needs to.
+bool Mp3FramesLastLongerThan(const RegularFile& file, int seconds);
 
 }  // namespace kit::detail

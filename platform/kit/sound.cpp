@@ -1,10 +1,10 @@
-// Sounds on SDL2_mixer. Every sound decoded into memory is decoded by the kit
-// itself (mp3_decode.h) under a bound on what it holds, whatever its header
-// claims: effects whole at load, music when it lasts no more than a few
-// seconds. Longer music is streamed from its file through the mixer's one
-// music stream when played looping. Decoded sounds play on channels, overlap
-// themselves up to their number of play buffers, and never take the music
-// stream, so the looping music goes on under any effect.
+// Sounds on SDL2_mixer, every one decoded by the kit itself with libmpg123,
+// whatever its header claims: effects whole at load under a bound on what
+// they hold, music too when it lasts no more than a few seconds. Longer music
+// is decoded as it plays (music_stream.h) from the file it was loaded from,
+// through the mixer's one music hook. Decoded sounds play on channels,
+// overlap themselves up to their number of play buffers, and never take the
+// music hook, so the music goes on under any effect.
 #include "platform/kit/sound.h"
 
 #include <SDL2/SDL.h>
@@ -24,38 +24,32 @@
 #include "platform/kit/kit.h"
 #include "platform/kit/kit_state.h"
 #include "platform/kit/mp3_decode.h"
+#include "platform/kit/music_stream.h"
 
 namespace kit {
 namespace {
 
 using detail::Kit;
 
-// Music that lasts longer is streamed from its file rather than decoded.
-constexpr double kStreamAfterSeconds = 8.0;
-// A sound file is read whole; minutes of music take a few MiB.
+// Music whose frames last longer is streamed from its file rather than decoded.
+constexpr int kStreamAfterSeconds = 8;
+// Minutes of music take a few MiB.
 constexpr uint64_t kMaxFileBytes = uint64_t{32} << 20;
-// An effect is held decoded: at most 180 s of 16-bit stereo at 44.1 kHz (the
-// mixer's usual format; one opened wider holds that many bytes, less time).
-// With the file it is decoded from, under 64 MiB at any moment of its load.
-constexpr double kMaxEffectSeconds = 180.0;
-constexpr size_t kMaxEffectBytes = static_cast<size_t>(kMaxEffectSeconds * 44100) * 2 * 2;
+// An effect is held decoded: at most 180 s at the rate the mixer opened at.
+// With the file it is decoded from, a load of 16-bit stereo holds about
+// 62 MiB at most at 44.1 kHz, 65 MiB at 48 kHz.
+constexpr int kMaxEffectSeconds = 180;
 constexpr int kChannels = 16;
 constexpr int kChannelVolume = MIX_MAX_VOLUME * 3 / 4;  // overlapping effects add up
 
 struct ChunkFree {
     void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
 };
-struct MusicFree {
-    void operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
-};
-
 struct Sound {
     std::string path;
     int buffers = 1;
-    // Streamed music: its file, which the stream reads from as it plays (so
-    // it is declared before the stream, which goes first).
-    std::vector<unsigned char> file;
-    std::unique_ptr<Mix_Music, MusicFree> music;
+    // Streamed music: the file it was loaded from, which each play reads.
+    std::shared_ptr<const detail::RegularFile> streamed;
     // Decoded sounds: the samples, which the chunk only points into (so they
     // are declared before the chunk, which goes first).
     detail::DecodedSamples samples;
@@ -69,7 +63,9 @@ struct Mixer {
     bool silent = false;  // open on SDL's silent driver
     std::unordered_map<int, Sound> sounds;
     int next = 1;  // never reused, also across sessions
-    int playingMusic = 0;
+    // The streamed music attached to the mixer's music hook, and its handle.
+    std::unique_ptr<detail::MusicStream> music;
+    int musicHandle = 0;
 };
 
 Mixer& M() {
@@ -99,7 +95,8 @@ bool TryOpen(const char* driver, std::string& reason) {
     m.subsystemStarted = true;
     const char* opened = SDL_GetCurrentAudioDriver();
     const bool silent = opened != nullptr && std::strcmp(opened, "dummy") == 0;
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, silent ? kSilentChunk : kDeviceChunk) != 0) {
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, silent ? kSilentChunk : kDeviceChunk) !=
+        0) {
         reason = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         m.subsystemStarted = false;
@@ -130,11 +127,30 @@ void Prune(Sound& sound) {
                          sound.channels.end());
 }
 
+// Detaches the streamed music from the mixer. Mix_HookMusic takes the mixer's
+// lock, so it returns only once the mixer's thread has left the stream.
+void DetachMusic() {
+    Mixer& m = M();
+    if (!m.music) return;
+    Mix_HookMusic(nullptr, nullptr);
+    m.music.reset();
+    m.musicHandle = 0;
+}
+
+void MixMusic(void* stream, Uint8* out, int bytes) {
+    static_cast<detail::MusicStream*>(stream)->Fill(out, static_cast<size_t>(bytes));
+}
+
+void AttachMusic(int handle, std::unique_ptr<detail::MusicStream> stream) {
+    DetachMusic();
+    Mixer& m = M();
+    m.music = std::move(stream);
+    m.musicHandle = handle;
+    Mix_HookMusic(MixMusic, m.music.get());
+}
+
 void Halt(int handle, Sound& sound) {
-    if (sound.music && M().playingMusic == handle) {
-        Mix_HaltMusic();
-        M().playingMusic = 0;
-    }
+    if (M().musicHandle == handle) DetachMusic();
     Prune(sound);
     for (int channel : sound.channels) Mix_HaltChannel(channel);
     sound.channels.clear();
@@ -148,14 +164,29 @@ detail::SampleFormat MixerFormat() {
     return {.format = format, .channels = channels, .rate = rate};
 }
 
+// The most an effect holds, in bytes of the mixer's format.
+size_t EffectBound(const detail::SampleFormat& format) {
+    return format.BytesFor(kMaxEffectSeconds);
+}
+
+// The most short music holds: its frames, counted, last at most
+// kStreamAfterSeconds, but resampled to the mixer's rate they may give a few
+// samples more, which a second's slack takes in.
+size_t ShortMusicBound(const detail::SampleFormat& format) {
+    return format.BytesFor(kStreamAfterSeconds + 1);
+}
+
+double Seconds(size_t bytes, const detail::SampleFormat& format) {
+    return static_cast<double>(bytes / format.FrameBytes()) / format.rate;
+}
+
 // Decodes the file into the sound under the bound of its use; the reason
-// goes to standard error when it is not held, or held cut short. The file is
-// left whole unless decoded: music found too long streams from it instead.
+// goes to standard error when it is not held, or held cut short.
 enum class Held { Decoded, TooLong, Failed };
 
 Held Decode(Sound& sound, std::vector<unsigned char>& file, SoundUse use) {
     const detail::SampleFormat format = MixerFormat();
-    const size_t bound = use == SoundUse::Effect ? kMaxEffectBytes : format.BytesFor(kStreamAfterSeconds);
+    const size_t bound = use == SoundUse::Effect ? EffectBound(format) : ShortMusicBound(format);
     std::string error;
     switch (detail::DecodeMp3(file, format, bound, sound.samples, error)) {
         case detail::DecodeResult::Decoded:
@@ -163,16 +194,13 @@ Held Decode(Sound& sound, std::vector<unsigned char>& file, SoundUse use) {
         case detail::DecodeResult::Cut:
             // Held as the music stream would play it, but said: the file is damaged.
             std::fprintf(stderr, "kit: sound %s is cut at %.1f s, where its decoding stopped: %s\n",
-                         sound.path.c_str(),
-                         static_cast<double>(sound.samples.size) / static_cast<double>(format.BytesFor(1.0)),
-                         error.c_str());
+                         sound.path.c_str(), Seconds(sound.samples.size, format), error.c_str());
             break;
         case detail::DecodeResult::OverBound:
             if (use == SoundUse::Effect) {
-                const double seconds = static_cast<double>(bound) / static_cast<double>(format.BytesFor(1.0));
                 std::fprintf(stderr,
-                             "kit: sound %s is too long for an effect: it decodes to more than %.0f s\n",
-                             sound.path.c_str(), seconds);
+                             "kit: sound %s is too long for an effect: it decodes to more than %d s\n",
+                             sound.path.c_str(), kMaxEffectSeconds);
             }
             return Held::TooLong;
         case detail::DecodeResult::Undecodable:
@@ -209,7 +237,6 @@ void OpenAudio(AudioDriver driver) {
         std::fprintf(stderr, "kit: no sound device could be opened (%s); playing without sound\n",
                      noDevice.empty() ? "SDL gave no reason" : noDevice.c_str());
     }
-    Mix_Init(MIX_INIT_MP3);
     ResetMixer();
     m.open = true;
 }
@@ -217,11 +244,10 @@ void OpenAudio(AudioDriver driver) {
 void CloseAudio() {
     Mixer& m = M();
     if (m.open) {
-        Mix_HaltMusic();
+        DetachMusic();
         Mix_HaltChannel(-1);
     }
     m.sounds.clear();
-    m.playingMusic = 0;
     // Closing a device waits for the pass under way and two more for the
     // sound to drain: on the silent driver's long passes, half a second at
     // the program's exit. It holds no device, so it stays open, silent, for
@@ -232,7 +258,6 @@ void CloseAudio() {
     }
     if (m.open) {
         Mix_CloseAudio();
-        Mix_Quit();
         m.open = false;
     }
     if (m.subsystemStarted) {
@@ -252,27 +277,28 @@ int LoadSound(const char* path, int buffers, SoundUse use) {
     sound.path = path;
     sound.buffers = std::clamp(buffers, 1, kChannels / 2);
     // The program goes on silently without the sound; the reason goes to standard error.
-    std::vector<unsigned char> file;
     std::string error;
-    if (!detail::ReadRegularFile(path, kMaxFileBytes, file, error)) {
+    std::shared_ptr<const detail::RegularFile> file = detail::RegularFile::Open(path, kMaxFileBytes, error);
+    if (!file) {
         std::fprintf(stderr, "kit: cannot load sound %s: %s\n", path, error.c_str());
         return -1;
     }
-    // Counting the frames tells long music at once, without decoding seconds of it.
-    bool streamed = use == SoundUse::Music && detail::Mp3FramesLastLongerThan(file, kStreamAfterSeconds);
+    // Counting the frames tells long music at once, without decoding seconds
+    // of it or reading the rest of the file.
+    bool streamed = use == SoundUse::Music && detail::Mp3FramesLastLongerThan(*file, kStreamAfterSeconds);
     if (!streamed) {
-        const Held held = Decode(sound, file, use);
+        std::vector<unsigned char> bytes;
+        if (!file->ReadAll(bytes, error)) {
+            std::fprintf(stderr, "kit: cannot load sound %s: %s\n", path, error.c_str());
+            return -1;
+        }
+        const Held held = Decode(sound, bytes, use);
         if (held == Held::Failed || (held == Held::TooLong && use == SoundUse::Effect)) return -1;
         streamed = held == Held::TooLong;
     }
-    if (streamed) {
-        sound.music.reset(Mix_LoadMUS_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1));
-        if (!sound.music) {
-            std::fprintf(stderr, "kit: cannot load sound %s: %s\n", path, Mix_GetError());
-            return -1;
-        }
-        sound.file = std::move(file);  // the same bytes: the stream keeps reading them
-    }
+    // Each play reads the file through the descriptor opened here, which
+    // stays on the file that was checked whatever is put at its path later.
+    if (streamed) sound.streamed = std::move(file);
     const int handle = m.next++;
     m.sounds.emplace(handle, std::move(sound));
     return handle;
@@ -283,12 +309,18 @@ int PlaySound(int handle, PlayMode mode) {
     if (sound == nullptr) return -1;
     Kit().backend->SoundChanged(detail::SoundAction::Play, sound->path, mode);
     const int loops = mode == PlayMode::Loop ? -1 : 0;
-    if (sound->music && mode == PlayMode::Loop) {
-        if (Mix_PlayMusic(sound->music.get(), loops) != 0) return -1;
-        M().playingMusic = handle;
+    if (sound->streamed) {
+        std::string error;
+        std::unique_ptr<detail::MusicStream> stream = detail::MusicStream::Open(
+            sound->streamed, sound->path, MixerFormat(), mode == PlayMode::Loop, error);
+        if (!stream) {
+            std::fprintf(stderr, "kit: cannot play sound %s: %s\n", sound->path.c_str(), error.c_str());
+            return -1;
+        }
+        AttachMusic(handle, std::move(stream));
         return 0;
     }
-    if (!sound->chunk) return -1;  // long music, which only streams
+    if (!sound->chunk) return -1;
     Prune(*sound);
     if (static_cast<int>(sound->channels.size()) >= sound->buffers) {
         // Every play buffer is busy: the oldest play starts over.
@@ -328,14 +360,14 @@ namespace detail {
 int ActivePlays(int handle) {
     Sound* sound = Live(handle);
     if (sound == nullptr) return 0;
-    const bool streaming = sound->music && M().playingMusic == handle && Mix_PlayingMusic() != 0;
+    const bool streaming = M().musicHandle == handle && M().music->Sounding();
     Prune(*sound);
     return static_cast<int>(sound->channels.size()) + (streaming ? 1 : 0);
 }
 
 int SoundingPlays() {
     if (!M().open) return 0;
-    return Mix_Playing(-1) + (Mix_PlayingMusic() != 0 ? 1 : 0);
+    return Mix_Playing(-1) + (M().music && M().music->Sounding() ? 1 : 0);
 }
 
 int64_t DecodedFrames(int handle) {

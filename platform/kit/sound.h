@@ -19,8 +19,8 @@ void OpenAudio(AudioDriver driver);
 // Frees every sound and closes the mixer.
 void CloseAudio();
 
-// How many plays of the sound are sounding now: its effect plays and its
-// looping play as music.
+// How many plays of the sound are sounding now: its plays from memory and its
+// play through the music stream.
 int ActivePlays(int handle);
 // Plays sounding now of any sound, also of sounds no longer held.
 int SoundingPlays();

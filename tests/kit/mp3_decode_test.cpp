@@ -1,17 +1,25 @@
-// The kit's MP3 decoder on its own, into sample formats that the test mode's
-// silent device never opens with: what a real device may ask for.
+// The kit's MP3 decoder on its own, decoding whole and streaming, into sample
+// formats that the test mode's silent device never opens with: what a real
+// device may ask for.
 #include "platform/kit/mp3_decode.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "platform/kit/file_read.h"
+#include "platform/kit/music_stream.h"
 #include "tests/support/files.h"
+#include "tests/support/mp3_files.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -90,6 +98,47 @@ TEST_P(Mp3FormatTest, KeepsTheLengthOfEveryPiece) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kit, Mp3FormatTest, testing::ValuesIn(kFormats),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class MusicStreamFormatTest : public testing::TestWithParam<FormatCase> {};
+
+// Streamed, a play in the background gives as many sample frames as the
+// music lasts in the device's format, within a frame, carrying sound, and
+// then ends.
+TEST_P(MusicStreamFormatTest, PlaysTheWholeLengthOnceAndEnds) {
+    const SampleFormat& format = GetParam().format;
+    const test_support::TempDir folder("kit");
+    const std::string path = (folder.Path() / "music.mp3").string();
+    const std::string music = test_support::Mp3FramesLasting(
+        {test_support::ReadFileBytes(OLV_SOURCE_RES "/sounds_01/battle_001.mp3")}, 10);
+    std::ofstream(path, std::ios::binary) << music;
+    std::string error;
+    const std::shared_ptr<const kit::detail::RegularFile> file =
+        kit::detail::RegularFile::Open(path, size_t{32} << 20, error);
+    ASSERT_NE(file, nullptr) << error;
+    std::unique_ptr<kit::detail::MusicStream> stream =
+        kit::detail::MusicStream::Open(file, path, format, false, error);
+    ASSERT_NE(stream, nullptr) << error;
+
+    std::vector<uint8_t> pass(1024 * format.FrameBytes());
+    size_t bytes = 0;
+    bool sound = false;
+    for (size_t got = pass.size(); got == pass.size() && bytes < (size_t{64} << 20);) {
+        std::fill(pass.begin(), pass.end(), uint8_t{0});
+        got = stream->Fill(pass.data(), pass.size());
+        bytes += got;
+        sound = sound || std::any_of(pass.begin(), pass.end(), [](uint8_t byte) { return byte != 0; });
+    }
+    EXPECT_FALSE(stream->Sounding());
+    EXPECT_TRUE(sound);
+    ASSERT_EQ(bytes % format.FrameBytes(), 0u);
+    const double seconds = test_support::Mp3FramesSeconds(music);
+    EXPECT_NEAR(static_cast<double>(bytes / format.FrameBytes()), seconds * format.rate,
+                kFrameSamples * format.rate / 44100.0)
+        << seconds << " s";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kit, MusicStreamFormatTest, testing::ValuesIn(kFormats),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Past the bound nothing is held and the file stays for what comes next (the

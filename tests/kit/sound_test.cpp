@@ -1,5 +1,6 @@
 // Sounds in test mode: loads succeed or fail by the file, plays overlap up to
 // the play buffers, and every call on a live handle is recorded.
+#include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
@@ -17,7 +18,9 @@
 #include "platform/kit/kit.h"
 #include "platform/kit/testing/kit_test.h"
 #include "tests/kit/kit_fixture.h"
+#include "tests/kit/process_memory.h"
 #include "tests/support/files.h"
+#include "tests/support/mp3_files.h"
 
 namespace {
 
@@ -171,6 +174,36 @@ TEST_P(EffectPastTheBoundTest, IsRefusedNamingTheFile) {
 INSTANTIATE_TEST_SUITE_P(Kit, EffectPastTheBoundTest, testing::ValuesIn(kPastTheBound),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The bound is 180 s at whatever rate the mixer opened at, here 48 kHz:
+// Layer I frames at that rate, 125 a second, are played as they are, so
+// 180 s is exactly 8,640,000 sample frames. The mixer is opened at 48 kHz
+// before the kit's first load, in a process started afresh (the threadsafe
+// death-test style re-runs this test alone), where nothing has opened it
+// yet; SDL_mixer opens once for one sample type and channel count, so the
+// kit's own opening then shares that mixer.
+TEST_F(SoundTest, EffectBoundIs180SecondsAtTheMixersRate) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string exact = PathFor("180s.mp3");
+            const std::string over = PathFor("180s-and-a-frame.mp3");
+            std::ofstream(exact, std::ios::binary) << test_support::Layer1Frames(180 * 125);
+            std::ofstream(over, std::ios::binary) << test_support::Layer1Frames(180 * 125 + 1);
+            SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+            const bool opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+                                Mix_OpenAudio(48000, MIX_DEFAULT_FORMAT, 2, 4096) == 0;
+            const int held = kit::LoadSound(exact.c_str(), 3, kit::SoundUse::Effect);
+            int rate = 0;
+            Mix_QuerySpec(&rate, nullptr, nullptr);
+            const int64_t frames = kit::test::DecodedFrames(held);
+            const int refused = kit::LoadSound(over.c_str(), 3, kit::SoundUse::Effect);
+            std::fprintf(stderr, "mixer at %d Hz; 180 s: handle %d, %lld frames; a frame more: handle %d\n",
+                         rate, held, static_cast<long long>(frames), refused);
+            std::exit(opened && rate == 48000 && held > 0 && frames == 180 * 48000 && refused == -1 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 // The kit's own decoder against SDL_mixer's, which plays the music: not a
 // sample lost or added, for one of the project's effects and for a joined
 // file past its first piece's end.
@@ -280,30 +313,13 @@ protected:
     }
 };
 
-// This process's resident memory (VmRSS) and its peak (VmHWM), in KiB.
-struct Resident {
-    long now = -1;
-    long peak = -1;
-};
-
-Resident ReadResident() {
-    Resident r;
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) r.now = std::stol(line.substr(6));
-        if (line.rfind("VmHWM:", 0) == 0) r.peak = std::stol(line.substr(6));
-    }
-    return r;
-}
-
 // Loads path as an effect, the mixer already open (its own memory is not the
 // load's), and says on standard error what the load cost. True when the
 // effect was held, lasting nearly the bound, at a peak of its file, its
 // samples and a few MiB of the decoder's, and holds its samples alone once
 // loaded.
 bool LoadsWithinItsFileAndSamples(const std::string& path) {
-    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from what is resident now
+    RestartPeak();
     const Resident before = ReadResident();
     const int effect = kit::LoadSound(path.c_str(), 3, kit::SoundUse::Effect);
     const Resident after = ReadResident();
@@ -346,7 +362,8 @@ INSTANTIATE_TEST_SUITE_P(Kit, EffectMemoryTest, testing::ValuesIn(kTagged),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Music is held decoded only when its frames, not its header, say it is
-// short; longer music streams from its file and plays only looping.
+// short; longer music streams from its file through the one music stream,
+// once in the background or looping, each play taking it over.
 struct MusicCase {
     const char* name;
     std::vector<const char*> pieces;
@@ -371,7 +388,8 @@ TEST_P(MusicLoadTest, StreamsOnlyWhatLastsLong) {
     const int music = kit::LoadSound(Joined("music.mp3", c.pieces).c_str(), 3, kit::SoundUse::Music);
     ASSERT_GT(music, 0);
     EXPECT_EQ(kit::test::DecodedFrames(music) == 0, c.streamed);
-    EXPECT_EQ(kit::PlaySound(music, kit::PlayMode::Background), c.streamed ? -1 : 0);
+    ASSERT_EQ(kit::PlaySound(music, kit::PlayMode::Background), 0);
+    EXPECT_EQ(kit::test::ActivePlays(music), 1);
     ASSERT_EQ(kit::PlaySound(music, kit::PlayMode::Loop), 0);
     EXPECT_EQ(kit::test::ActivePlays(music), c.streamed ? 1 : 2);
 }

@@ -44,8 +44,8 @@ struct SoundEvent {
 };
 const std::vector<SoundEvent>& SoundLog();
 void ClearSoundLog();
-// How many plays of the sound are sounding now: its effect plays (at most its
-// play buffers) and its looping play as music.
+// How many plays of the sound are sounding now: its plays from memory (at most
+// its play buffers) and its play as streamed music.
 int ActivePlays(int handle);
 // How many plays of any sound are sounding now, handles of past sessions
 // included: effect plays and the music.

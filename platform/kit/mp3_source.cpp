@@ -1,0 +1,103 @@
+#include "platform/kit/mp3_source.h"
+
+#include <mpg123.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace kit::detail {
+namespace {
+
+// Offsets stay under the 32 MiB file cap, so the width of off_t, whichever
+// name the header's large-file mapping gives the reader's setter, never
+// matters.
+mpg123_ssize_t ReadSource(void* handle, void* buffer, size_t bytes) {
+    Mp3Source& source = *static_cast<Mp3Source*>(handle);
+    const size_t part = source.at < source.size ? std::min(bytes, source.size - source.at) : 0;
+    if (part == 0) return 0;
+    if (source.file != nullptr) {
+        const ssize_t got = source.file->ReadAt(buffer, part, source.at);
+        if (got < 0) return -1;
+        source.at += static_cast<size_t>(got);
+        return got;
+    }
+    std::memcpy(buffer, source.data + source.at, part);
+    source.at += part;
+    return static_cast<mpg123_ssize_t>(part);
+}
+
+off_t SeekSource(void* handle, off_t offset, int whence) {
+    Mp3Source& source = *static_cast<Mp3Source*>(handle);
+    const off_t base = static_cast<off_t>(whence == SEEK_SET   ? 0
+                                          : whence == SEEK_CUR ? source.at
+                                                               : source.size);
+    if ((whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) || offset < -base ||
+        offset > std::numeric_limits<off_t>::max() - base) {
+        errno = EINVAL;
+        return -1;
+    }
+    source.at = static_cast<size_t>(base + offset);
+    return base + offset;
+}
+
+}  // namespace
+
+void DecoderDelete::operator()(mpg123_handle* handle) const {
+    mpg123_delete(handle);
+}
+
+// Gapless decoding stays on, as in SDL_mixer's own MP3 decoder: the
+// encoder's delay and padding named by the first frame's Info header are
+// cut, so a sound starts at once and lasts exactly as long as there. The
+// header's frame count does not end the decoding: libmpg123 takes frames past
+// it as joined on (its default; MPG123_NO_FRANKENSTEIN would stop there) and
+// passes them whole, so a file of pieces joined end to end decodes to its
+// last frame. libmpg123 resamples to the rate asked for (to within a few
+// samples of the exact length) and mixes down or doubles the file's channels.
+Mp3Decoder OpenMp3Decoder(int rate, int channels, Mp3Source& source, std::string& error) {
+    static const int initialised = mpg123_init();  // needed once by older releases
+    if (initialised != MPG123_OK) {
+        error = mpg123_plain_strerror(initialised);
+        return nullptr;
+    }
+    int code = MPG123_OK;
+    Mp3Decoder decoder(mpg123_new(nullptr, &code));
+    if (!decoder) {
+        error = mpg123_plain_strerror(code);
+        return nullptr;
+    }
+    // A parsed ID3v2 tag of tens of MiB would be held (and converted) beside
+    // the file and its samples.
+    mpg123_param(decoder.get(), MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_SKIP_ID3V2, 0);
+    const long* rates = nullptr;
+    size_t count = 0;
+    mpg123_rates(&rates, &count);
+    // A rate off the MPEG list must be forced.
+    if (std::find(rates, rates + count, rate) == rates + count) {
+        mpg123_param(decoder.get(), MPG123_FORCE_RATE, rate, 0);
+    }
+    mpg123_format_none(decoder.get());
+    if (mpg123_format(decoder.get(), rate, channels == 1 ? MPG123_MONO : MPG123_STEREO,
+                      MPG123_ENC_SIGNED_16) != MPG123_OK ||
+        mpg123_replace_reader_handle(decoder.get(), ReadSource, SeekSource, nullptr) != MPG123_OK ||
+        !RestartMp3Decoder(decoder.get(), source, error)) {
+        if (error.empty()) error = mpg123_strerror(decoder.get());
+        return nullptr;
+    }
+    return decoder;
+}
+
+bool RestartMp3Decoder(mpg123_handle* decoder, Mp3Source& source, std::string& error) {
+    mpg123_close(decoder);
+    source.at = 0;
+    if (mpg123_open_handle(decoder, &source) != MPG123_OK) {
+        error = mpg123_strerror(decoder);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kit::detail

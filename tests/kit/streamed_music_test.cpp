@@ -1,0 +1,271 @@
+// Long music as the kit streams it: decoded as it plays, by the decoder that
+// decoded sounds go through, from the file checked at the load. Played on
+// the test mode's silent driver, which mixes in real time: a test waits for
+// the mixer's passes, and no longer than it needs.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/kit/kit.h"
+#include "platform/kit/testing/kit_test.h"
+#include "tests/kit/kit_fixture.h"
+#include "tests/kit/process_memory.h"
+#include "tests/support/files.h"
+#include "tests/support/mp3_files.h"
+
+namespace {
+
+using test_support::Mp3Wrapping;
+
+// The project's three battle tracks, whole.
+std::vector<std::string> ProjectTracks() {
+    std::vector<std::string> tracks;
+    for (const char* name : {"battle_001.mp3", "battle_002.mp3", "battle_003.mp3"})
+        tracks.push_back(test_support::ReadFileBytes(std::string(OLV_SOURCE_RES "/sounds_01/") + name));
+    return tracks;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    EXPECT_TRUE(out.good()) << path;
+}
+
+// What the mixer puts out, seen from its thread after every pass: whether
+// any of it is not silence.
+class MixerOutput {
+public:
+    MixerOutput() { Mix_SetPostMix(&Seen, this); }
+    ~MixerOutput() { Mix_SetPostMix(nullptr, nullptr); }
+    MixerOutput(const MixerOutput&) = delete;
+    MixerOutput& operator=(const MixerOutput&) = delete;
+
+    // Waits, a few seconds at most, for a pass that carries sound, counting
+    // from now.
+    bool Sounds() {
+        passesWithSound_ = 0;
+        const Uint64 deadline = SDL_GetTicks64() + 5000;
+        while (passesWithSound_ == 0 && SDL_GetTicks64() < deadline) SDL_Delay(10);
+        return passesWithSound_ > 0;
+    }
+
+private:
+    static void Seen(void* self, Uint8* stream, int bytes) {
+        if (std::any_of(stream, stream + bytes, [](Uint8 byte) { return byte != 0; }))
+            ++static_cast<MixerOutput*>(self)->passesWithSound_;
+    }
+
+    std::atomic<int> passesWithSound_{0};
+};
+
+// Standard error goes to a file while this lives, to be read as it grows
+// (the mixer's thread writes there too).
+class StderrToFile {
+public:
+    explicit StderrToFile(std::string path) : path_(std::move(path)) {
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ::dup2(fd, 2);
+        ::close(fd);
+    }
+    ~StderrToFile() {
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+    }
+    StderrToFile(const StderrToFile&) = delete;
+    StderrToFile& operator=(const StderrToFile&) = delete;
+
+    std::string Text() const { return test_support::ReadFileBytes(path_); }
+
+private:
+    std::string path_;
+    int saved_ = -1;
+};
+
+using StreamedMusicTest = KitTest;
+
+// Music that lasts a few seconds is decoded at load, longer music is
+// streamed; either way the same frames load, loop and sound, whatever stands
+// before them, and Layer I frames too.
+struct WrappingCase {
+    const char* name;
+    Mp3Wrapping wrapping;
+    bool layer1;  // Layer I frames made for the test, else the project's music
+    int seconds;
+};
+
+void PrintTo(const WrappingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const WrappingCase kWrappings[] = {
+    {"TextBefore5s", Mp3Wrapping::TextBefore, false, 5},
+    {"TextBefore30s", Mp3Wrapping::TextBefore, false, 30},
+    {"ApeTagBefore5s", Mp3Wrapping::ApeTagBefore, false, 5},
+    {"ApeTagBefore30s", Mp3Wrapping::ApeTagBefore, false, 30},
+    {"RiffWave5s", Mp3Wrapping::RiffWave, false, 5},
+    {"RiffWave30s", Mp3Wrapping::RiffWave, false, 30},
+    {"LayerIFrames5s", Mp3Wrapping::None, true, 5},
+    {"LayerIFrames30s", Mp3Wrapping::None, true, 30},
+};
+
+class LongMusicWrappingTest : public StreamedMusicTest, public testing::WithParamInterface<WrappingCase> {};
+
+TEST_P(LongMusicWrappingTest, LoadsLoopsAndSoundsAtAnyLength) {
+    const WrappingCase& c = GetParam();
+    const std::string frames = c.layer1 ? test_support::Layer1Frames(c.seconds * 48000 / 384)
+                                        : test_support::Mp3FramesLasting(ProjectTracks(), c.seconds);
+    const std::string path = PathFor("music.mp3");
+    WriteFile(path, test_support::WrapMp3(frames, c.wrapping));
+    const int music = kit::LoadSound(path.c_str(), 3, kit::SoundUse::Music);
+    ASSERT_GT(music, 0);
+    EXPECT_EQ(kit::test::DecodedFrames(music) == 0, c.seconds > 8) << "streamed only when longer than 8 s";
+    MixerOutput output;
+    ASSERT_EQ(kit::PlaySound(music, kit::PlayMode::Loop), 0);
+    EXPECT_EQ(kit::test::ActivePlays(music), 1);
+    EXPECT_TRUE(output.Sounds());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kit, LongMusicWrappingTest, testing::ValuesIn(kWrappings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// 1,000 Layer I frames at 48 kHz last exactly 8 s, which is not longer.
+struct SplitCase {
+    const char* name;
+    int frames;
+    bool streamed;
+};
+
+void PrintTo(const SplitCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const SplitCase kSplit[] = {
+    {"ExactlyEightSecondsIsDecoded", 1000, false},
+    {"OneFrameMoreIsStreamed", 1001, true},
+};
+
+class EightSecondSplitTest : public StreamedMusicTest, public testing::WithParamInterface<SplitCase> {};
+
+TEST_P(EightSecondSplitTest, CountsTheFramesExactly) {
+    const std::string path = PathFor("music.mp3");
+    WriteFile(path, test_support::Layer1Frames(GetParam().frames));
+    const int music = kit::LoadSound(path.c_str(), 3, kit::SoundUse::Music);
+    ASSERT_GT(music, 0);
+    int rate = 0;
+    ASSERT_NE(Mix_QuerySpec(&rate, nullptr, nullptr), 0);
+    const int64_t frames = kit::test::DecodedFrames(music);
+    if (GetParam().streamed) {
+        EXPECT_EQ(frames, 0);
+    } else {
+        EXPECT_NEAR(static_cast<double>(frames), 8.0 * rate, 8) << "the whole 8 s, at the mixer's rate";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kit, EightSecondSplitTest, testing::ValuesIn(kSplit),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The project's music joined end to end up to the 32 MiB file cap, written a
+// piece at a time: the file is never whole in this process's memory.
+std::string LargestTrack(const std::string& path) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    uint64_t size = 0;
+    for (bool room = true; room;) {
+        for (const std::string& track : ProjectTracks()) {
+            room = size + track.size() <= (uint64_t{32} << 20);
+            if (!room) break;
+            out << track;
+            size += track.size();
+        }
+    }
+    EXPECT_TRUE(out.good()) << path;
+    return path;
+}
+
+// Streamed music reads the file checked at its load through the descriptor
+// opened then, as it plays: it holds no copy of the file, and a file put at
+// its path later (silence here) is not what plays. Measured in a process
+// started afresh (the threadsafe death-test style re-runs this test alone),
+// its mixer opened first, so that neither memory freed by earlier tests nor
+// the mixer's own is counted.
+TEST_F(StreamedMusicTest, PlaysTheFileItCheckedWithoutACopyOfIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string path = LargestTrack(PathFor("long.mp3"));
+            const long fileKib = static_cast<long>(std::filesystem::file_size(path) / 1024);
+            const std::string effect = std::string(OLV_SOURCE_RES "/sounds_02/001.mp3");
+            bool good = kit::LoadSound(effect.c_str(), 3, kit::SoundUse::Effect) > 0;
+            {
+                RestartPeak();
+                const Resident before = ReadResident();
+                const int music = kit::LoadSound(path.c_str(), 3, kit::SoundUse::Music);
+                good = good && music > 0 && kit::test::DecodedFrames(music) == 0;
+                const std::string silence = PathFor("silence.mp3");
+                good = good && test_support::WriteSilentMp3(silence, 500) &&
+                       std::rename(silence.c_str(), path.c_str()) == 0;
+                MixerOutput output;
+                const bool sounded = kit::PlaySound(music, kit::PlayMode::Loop) == 0 && output.Sounds() &&
+                                     output.Sounds();  // two passes decoded, at least
+                const Resident after = ReadResident();
+                const long growth = after.peak - before.peak;
+                std::fprintf(stderr, "file %ld KiB; peak +%ld KiB while it loaded and played; %s\n", fileKib,
+                             growth, sounded ? "it sounded" : "silence");
+                good = good && sounded;
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's own memory would be counted
+                good = good && growth < 4 * 1024;
+#endif
+                kit::StopSound(music);
+            }
+            std::exit(good ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// Junk in mid-stream that the decoder cannot step over ends the pass there:
+// one line on standard error names the file and the second, and the looping
+// play goes on from the start. The junk comes more than 8 s in, or the track
+// would not be streamed, so this waits that long.
+TEST_F(StreamedMusicTest, JunkInMidStreamEndsThePassSayingWhere) {
+    const std::vector<std::string> tracks = ProjectTracks();
+    const std::string beforeJunk = test_support::Mp3FramesLasting(tracks, 8.2);
+    const std::string path = PathFor("junk.mp3");
+    WriteFile(path, beforeJunk + std::string(5000, 'x') + test_support::Mp3FramesLasting(tracks, 5));
+    const int music = kit::LoadSound(path.c_str(), 3, kit::SoundUse::Music);
+    ASSERT_GT(music, 0);
+    ASSERT_EQ(kit::test::DecodedFrames(music), 0) << "streamed";
+    char cutAt[32];
+    std::snprintf(cutAt, sizeof cutAt, "cut at %.1f s", test_support::Mp3FramesSeconds(beforeJunk));
+
+    std::string err;
+    {
+        StderrToFile capture(PathFor("stderr.txt"));
+        MixerOutput output;
+        ASSERT_EQ(kit::PlaySound(music, kit::PlayMode::Loop), 0);
+        const Uint64 deadline = SDL_GetTicks64() + 15000;
+        while (capture.Text().find('\n') == std::string::npos && SDL_GetTicks64() < deadline) SDL_Delay(50);
+        EXPECT_TRUE(output.Sounds()) << "the looping play goes on from the start";
+        EXPECT_EQ(kit::test::ActivePlays(music), 1);
+        err = capture.Text();
+    }
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find(path), std::string::npos) << err;
+    EXPECT_NE(err.find(cutAt), std::string::npos) << err << " lacks " << cutAt;
+}
+
+}  // namespace
