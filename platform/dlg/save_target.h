@@ -9,9 +9,11 @@
 #include <optional>
 #include <string>
 
-#include "platform/dlg/unique_fd.h"
+#include "platform/unique_fd.h"
 
 namespace dlg::detail {
+
+using platform::UniqueFd;
 
 struct SaveTarget {
     // The folder that holds the name, open as a path only. Every later step

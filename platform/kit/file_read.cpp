@@ -8,24 +8,15 @@
 #include <utility>
 
 #include "common/text_file.h"
+#include "platform/unique_fd.h"
 
 namespace kit::detail {
-namespace {
-
-struct Fd {
-    int fd;
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
-}  // namespace
 
 bool ReadRegularFile(const std::string& path, uint64_t maxBytes, std::vector<unsigned char>& bytes,
                      std::string& error) {
     uint64_t size = 0;
-    const Fd file{OpenRegularFd(path.c_str(), maxBytes, &error, &size)};
-    if (file.fd < 0) return false;
+    const platform::UniqueFd file(OpenRegularFd(path.c_str(), maxBytes, &error, &size));
+    if (!file) return false;
     // One byte more than allowed tells a file that grew since it was opened.
     std::vector<unsigned char> data(static_cast<size_t>(size) + 1);
     size_t have = 0;
@@ -34,7 +25,7 @@ bool ReadRegularFile(const std::string& path, uint64_t maxBytes, std::vector<uns
             if (data.size() > maxBytes) break;
             data.resize(std::min<uint64_t>(maxBytes + 1, data.size() * 2));
         }
-        const ssize_t n = ::read(file.fd, data.data() + have, data.size() - have);
+        const ssize_t n = ::read(file.Get(), data.data() + have, data.size() - have);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             error = std::strerror(errno);
@@ -55,13 +46,9 @@ bool ReadRegularFile(const std::string& path, uint64_t maxBytes, std::vector<uns
 std::shared_ptr<const RegularFile> RegularFile::Open(const std::string& path, uint64_t maxBytes,
                                                      std::string& error) {
     uint64_t size = 0;
-    const int fd = OpenRegularFd(path.c_str(), maxBytes, &error, &size);
-    if (fd < 0) return nullptr;
-    return std::shared_ptr<const RegularFile>(new RegularFile(fd, size));
-}
-
-RegularFile::~RegularFile() {
-    ::close(fd_);
+    platform::UniqueFd fd(OpenRegularFd(path.c_str(), maxBytes, &error, &size));
+    if (!fd) return nullptr;
+    return std::shared_ptr<const RegularFile>(new RegularFile(std::move(fd), size));
 }
 
 ssize_t RegularFile::ReadAt(void* buffer, size_t bytes, uint64_t offset) const {
@@ -69,7 +56,7 @@ ssize_t RegularFile::ReadAt(void* buffer, size_t bytes, uint64_t offset) const {
     // Offsets stay under the file cap, so they fit off_t whatever its width.
     const size_t part = static_cast<size_t>(std::min<uint64_t>(bytes, size_ - offset));
     for (;;) {
-        const ssize_t n = ::pread(fd_, buffer, part, static_cast<off_t>(offset));
+        const ssize_t n = ::pread(fd_.Get(), buffer, part, static_cast<off_t>(offset));
         if (n >= 0 || errno != EINTR) return n;
     }
 }

@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/unique_fd.h"
 
 namespace kit::detail {
 
@@ -26,7 +29,6 @@ public:
     // Null with error set when the file is refused or cannot be opened.
     static std::shared_ptr<const RegularFile> Open(const std::string& path, uint64_t maxBytes,
                                                    std::string& error);
-    ~RegularFile();
     RegularFile(const RegularFile&) = delete;
     RegularFile& operator=(const RegularFile&) = delete;
 
@@ -39,9 +41,9 @@ public:
     bool ReadAll(std::vector<unsigned char>& bytes, std::string& error) const;
 
 private:
-    RegularFile(int fd, uint64_t size) : fd_(fd), size_(size) {}
+    RegularFile(platform::UniqueFd fd, uint64_t size) : fd_(std::move(fd)), size_(size) {}
 
-    int fd_;
+    platform::UniqueFd fd_;
     uint64_t size_;
 };
 

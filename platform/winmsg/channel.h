@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/winmsg/unique_fd.h"
+#include "platform/unique_fd.h"
 
 namespace winmsg::detail {
+
+using platform::UniqueFd;
 
 // The first safe folder of candidates, each created 0700 when missing (the
 // last one's parent too, one level, private: a home without .cache yet); a

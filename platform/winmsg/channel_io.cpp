@@ -9,8 +9,8 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/unique_fd.h"
 #include "platform/winmsg/channel.h"
-#include "platform/winmsg/unique_fd.h"
 
 namespace winmsg::detail {
 

@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/winmsg/unique_fd.h"
+#include "platform/unique_fd.h"
 #include "platform/winmsg/winmsg.h"
 #include "platform/winmsg/wire.h"
 
 namespace winmsg::detail {
+
+using platform::UniqueFd;
 
 class PendingPeer {
 public:

@@ -9,15 +9,15 @@
 #include <memory>
 #include <vector>
 
+#include "platform/unique_fd.h"
 #include "platform/winmsg/channel.h"
 #include "platform/winmsg/pending_peer.h"
-#include "platform/winmsg/unique_fd.h"
 #include "platform/winmsg/winmsg.h"
 #include "platform/winmsg/wire.h"
 
 namespace winmsg {
 
-using detail::UniqueFd;
+using platform::UniqueFd;
 
 namespace {
 

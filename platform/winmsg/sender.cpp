@@ -9,14 +9,14 @@
 #include <optional>
 #include <vector>
 
+#include "platform/unique_fd.h"
 #include "platform/winmsg/channel.h"
-#include "platform/winmsg/unique_fd.h"
 #include "platform/winmsg/winmsg.h"
 #include "platform/winmsg/wire.h"
 
 namespace winmsg {
 
-using detail::UniqueFd;
+using platform::UniqueFd;
 
 namespace {
 

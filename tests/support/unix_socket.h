@@ -7,11 +7,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/winmsg/unique_fd.h"
+#include "platform/unique_fd.h"
 
 namespace test_support {
 
-using UniqueFd = winmsg::detail::UniqueFd;
+using UniqueFd = platform::UniqueFd;
 
 // Connects to path; -1 when that fails. Otherwise the descriptor, which the
 // caller closes.

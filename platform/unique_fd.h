@@ -1,11 +1,11 @@
-// Owns one file descriptor; closes it once.
+// Owns one file descriptor; closes it once. Shared by the platform layers.
 #pragma once
 
 #include <unistd.h>
 
 #include <utility>
 
-namespace winmsg::detail {
+namespace platform {
 
 class UniqueFd {
 public:
@@ -34,4 +34,4 @@ private:
     int fd_ = -1;
 };
 
-}  // namespace winmsg::detail
+}  // namespace platform
