@@ -41,11 +41,16 @@ bool IsSharedStickyFolder(const struct stat& folder) {
 }
 
 // Whether the saver may rely on an entry of folder: a link to follow, or what
-// holds the name to be written.
+// holds the name to be written. In a shared sticky folder it must belong to
+// the saver or the folder's owner. And it must have no other name: anyone may
+// put a hard link there to the saver's own file or link, and the entry then
+// belongs to the saver. The kernel's own guard against such links
+// (fs.protected_hardlinks) may be off.
 bool MayTrust(int folder, const struct stat& entry) {
     struct stat st;
     if (::fstat(folder, &st) != 0) return false;
     if (!IsSharedStickyFolder(st)) return true;
+    if (!S_ISDIR(entry.st_mode) && entry.st_nlink > 1) return false;
     return entry.st_uid == ::geteuid() || entry.st_uid == st.st_uid;
 }
 

@@ -39,6 +39,7 @@ public:
     // folder that every user may write in (such as /tmp), a link or file that
     // belongs neither to the saver nor to the folder's owner is refused too,
     // at any step of the path: another user may have put it there as a trap.
+    // So is one there with other names (hard links), whoever owns it.
     bool Create(const std::string& path);
 
     // Queues text; "\n" becomes CR LF. Nothing reaches the file before Flush

@@ -473,8 +473,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ForeignOwnerTest, ::testing::ValuesIn(kOwnerCase
                          [](const auto& info) { return std::string(info.param.name); });
 
 // What another user, or the saver, or the folder's owner has put in a shared
-// sticky folder (mode 01777, as /tmp) at the name the saver chooses.
-enum class Planted { LinkToFile, LinkToFolder, File, Fifo };
+// sticky folder (mode 01777, as /tmp) at the name the saver chooses. A hard
+// link has no owner of its own: it is the saver's file, or the saver's link,
+// under a second name that anyone may have made where the kernel lets them.
+enum class Planted { LinkToFile, LinkToFolder, File, Fifo, HardLinkToFile, HardLinkToLink };
 
 constexpr uid_t kRoot = 0;
 constexpr uid_t kStranger = 54321;  // a third user, who owns nothing else here
@@ -504,6 +506,8 @@ const SharedFolderCase kSharedFolderCases[] = {
     {"AnotherUsersFile", kRoot, Planted::File, test_support::kNobody, false},
     {"FolderOwnersFile", test_support::kNobody, Planted::File, test_support::kNobody, true},
     {"AnotherUsersFifo", kRoot, Planted::Fifo, test_support::kNobody, false},
+    {"HardLinkToSaversPrivateFile", test_support::kNobody, Planted::HardLinkToFile, kRoot, false},
+    {"HardLinkToSaversOwnLink", test_support::kNobody, Planted::HardLinkToLink, kRoot, false},
 };
 
 class SharedStickyFolderTest : public TempDirTest, public ::testing::WithParamInterface<SharedFolderCase> {};
@@ -543,6 +547,15 @@ TEST_P(SharedStickyFolderTest, UsesOnlyWhatTheSaverOrTheFolderOwnerPutThere) {
             ASSERT_EQ(MakeFifo(planted), "");
             reached = planted;
             break;
+        case Planted::HardLinkToFile:
+            fs::create_hard_link(privateFile, planted);
+            break;
+        case Planted::HardLinkToLink:
+            // A hard link to a link names the link itself, not what it points at.
+            fs::create_symlink(privateFile, outside / "link.csv");
+            fs::create_hard_link(outside / "link.csv", planted);
+            ASSERT_TRUE(fs::is_symlink(planted));
+            break;
     }
     ASSERT_EQ(::lchown(planted.c_str(), c.plantedBy, c.plantedBy), 0);
     const std::vector<std::string> sharedBefore = DescribeEntries(shared);
@@ -551,7 +564,7 @@ TEST_P(SharedStickyFolderTest, UsesOnlyWhatTheSaverOrTheFolderOwnerPutThere) {
     const auto outsideTime = FolderTime(outside);
 
     dlg::TextFileWriter file;
-    ASSERT_EQ(file.Create(saved.string()), c.written);
+    EXPECT_EQ(file.Create(saved.string()), c.written);
     file.WriteString("1,2\n");
     file.Commit();
 
