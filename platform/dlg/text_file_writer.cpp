@@ -4,13 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
-
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <random>
 
 #include "platform/dlg/errors.h"
 #include "platform/dlg/file_names.h"
+#include "platform/dlg/message_box.h"
 
 namespace dlg {
 namespace {
@@ -45,6 +46,17 @@ bool TakeOwnerAndMode(int fd, const struct stat& old) {
     }
     // After the owner: a change of owner clears the set-id bits.
     return ::fchmod(fd, old.st_mode & 07777) == 0;
+}
+
+// The full path of name in folder, for a message; the name alone when the
+// folder's path cannot be read.
+std::string PathIn(int folder, const std::string& name) {
+    char path[PATH_MAX];
+    const std::string link = "/proc/self/fd/" + std::to_string(folder);
+    const ssize_t length = ::readlink(link.c_str(), path, sizeof path);
+    if (length <= 0 || length >= static_cast<ssize_t>(sizeof path)) return name;
+    const std::string full(path, static_cast<size_t>(length));
+    return (full == "/" ? "" : full) + "/" + name;
 }
 
 FileError::Cause CauseOf(int error) {
@@ -190,8 +202,14 @@ void TextFileWriter::ReplaceTarget() {
     if (::fstatat(folder, newName_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
         !SameRegularFile(st, *target_.existing)) {
         // Should putting it back fail, or the hidden name since hold something
-        // else, that name is kept: only the new file is ever removed.
+        // else, that name is kept: only the new file is ever removed. What it
+        // holds may be the user's old file, so the user is told where it is.
         if (::renameat2(folder, newName_.c_str(), folder, name, RENAME_EXCHANGE) != 0 || !HoldsNewFile()) {
+            std::fprintf(stderr,
+                         "%s: %s was not saved: another file took its name during the save, and "
+                         "what stood at the name is kept at %s\n",
+                         ProgramName().c_str(), PathIn(folder, target_.name).c_str(),
+                         PathIn(folder, newName_).c_str());
             newName_.clear();
         }
         Fail(EEXIST);

@@ -56,9 +56,12 @@ public:
     // FileError as Flush does, and when the target's name no longer holds
     // what Create found there (another file, a FIFO, or anything at a name
     // that was free); that is left as it was, and only a target written in
-    // place is then changed. A file system that cannot exchange two names in
-    // one step (NFS) gets a check and then a rename: something put at the
-    // target's name between the two is replaced there.
+    // place is then changed. Should a race leave a file other than the new one
+    // under the new file's hidden name, it may be the user's old file: it is
+    // kept there, and one line on standard error names it. A file system that
+    // cannot exchange two names in one step (NFS) gets a check and then a
+    // rename: something put at the target's name between the two is replaced
+    // there.
     void Commit();
 
     const std::string& Path() const { return path_; }

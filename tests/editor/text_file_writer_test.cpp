@@ -11,6 +11,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -332,11 +333,38 @@ TEST_F(TextFileWriterTest, TargetThatStopsBeingAFileBeforeCommitIsNotReplaced) {
     EXPECT_EQ(FolderEntries(dir_), std::vector<std::string>{"party.csv"});
 }
 
+// The contents of each regular file in folder. Nothing else is opened: a
+// FIFO would hold the read.
+std::vector<std::string> RegularFileContents(const fs::path& folder) {
+    std::vector<std::string> contents;
+    for (const std::string& name : FolderEntries(folder)) {
+        struct stat st {};
+        if (::lstat((folder / name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            contents.push_back(ReadFileBytes(folder / name));
+        }
+    }
+    return contents;
+}
+
+// The writer's hidden names for a new file beside target that are still in
+// its folder.
+std::vector<std::string> HiddenNewFiles(const fs::path& target) {
+    std::vector<std::string> names;
+    const std::string prefix = "." + target.filename().string() + ".";
+    for (const std::string& name : FolderEntries(target.parent_path())) {
+        if (name.starts_with(prefix) && name.ends_with(".new")) names.push_back(name);
+    }
+    return names;
+}
+
 // A racer keeps exchanging a FIFO with whatever holds the target's name, so
 // the FIFO comes and goes there all through each save. An exchange never
 // removes a name: the FIFO keeps its second name (keep.fifo) and one in the
 // round's folder, at the target or at swap.fifo, unless the save itself
-// replaced it. That must never happen; the save may succeed or fail.
+// replaced it. That must never happen; the save may succeed or fail. Nor may
+// the user's file be lost: after a failed save the old contents, after a
+// committed one the new, are still in the folder under some name. What the
+// writer had to keep under its hidden name is named on standard error.
 TEST_F(TextFileWriterTest, FifoSwappedInDuringTheSaveIsNeverReplaced) {
     // A sync costs nothing on a memory file system, which keeps the rounds
     // cheap; the race is the same on any file system.
@@ -354,6 +382,10 @@ TEST_F(TextFileWriterTest, FifoSwappedInDuringTheSaveIsNeverReplaced) {
     constexpr int kRounds = 200;
     int replaced = 0;
     int committed = 0;
+    int lost = 0;
+    int kept = 0;
+    int unreported = 0;
+    std::string firstUnreported;
     for (int round = 0; round < kRounds; ++round) {
         const fs::path folder = dir / ("round" + std::to_string(round));
         fs::create_directory(folder);
@@ -372,26 +404,41 @@ TEST_F(TextFileWriterTest, FifoSwappedInDuringTheSaveIsNeverReplaced) {
         });
         while (!started.load()) {
         }
+        bool saved = false;
+        testing::internal::CaptureStderr();
         {
             dlg::TextFileWriter file;
             if (file.Create(target.string())) {
                 file.WriteString("1,2\n");
                 try {
                     file.Commit();
-                    ++committed;
+                    saved = true;
                 } catch (const dlg::FileError&) {
                 }
             }
         }
+        const std::string errors = testing::internal::GetCapturedStderr();
         stop.store(true);
         racer.join();
+        committed += saved ? 1 : 0;
 
         struct stat st {};
         ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
         if (st.st_nlink != 2) ++replaced;
+        if (std::ranges::count(RegularFileContents(folder), saved ? "1,2\r\n" : "old") == 0) ++lost;
+        for (const std::string& name : HiddenNewFiles(target)) {
+            ++kept;
+            const std::string line = " kept at " + (fs::canonical(folder) / name).string() + "\n";
+            if (errors.find(line) == std::string::npos && unreported++ == 0) {
+                firstUnreported = name + ", standard error:\n" + errors;
+            }
+        }
         fs::remove_all(folder);
     }
     EXPECT_EQ(replaced, 0) << "saves that replaced the FIFO, of " << kRounds;
+    EXPECT_EQ(lost, 0) << "saves after which the user's contents were nowhere, of " << kRounds;
+    EXPECT_EQ(unreported, 0) << "files kept under a hidden name without a word, of " << kept
+                             << "; the first: " << firstUnreported;
     // Both outcomes occur, so the racer did meet the saves.
     EXPECT_GT(committed, 0);
     EXPECT_LT(committed, kRounds);
