@@ -238,7 +238,8 @@ INSTANTIATE_TEST_SUITE_P(Nodes, RefusedTargetTest, ::testing::ValuesIn(kRefusedC
 // The writer walks paths itself, one name at a time; it must reach the file
 // the kernel's own walk reaches, and refuse where the kernel's walk fails. Each
 // case starts in the test's folder (the working folder), which holds
-// real/party.csv and the folder real/deep.
+// real/party.csv and the folder real/deep. The file each case names is
+// checked against the system's own walks too.
 struct WalkCase {
     const char* name;
     void (*make)();
@@ -309,9 +310,26 @@ TEST_P(PathWalkTest, ReachesTheFileTheKernelReaches) {
     file.Commit();
 
     EXPECT_EQ(others(), othersBefore);
+    // The system's walks of the path, now that the file is there: the C
+    // library's (links resolved by readlink, name by name) and the kernel's
+    // (a stat that follows links).
+    std::error_code walkError;
+    const fs::path walked = fs::canonical(c.path, walkError);
+    struct stat reached {};
+    const bool kernelReached = ::stat(c.path, &reached) == 0;
+    const int kernelError = kernelReached ? 0 : errno;
     if (c.written) {
         EXPECT_EQ(ReadFileBytes(dir_ / c.written), "1,2\r\n");
+        EXPECT_FALSE(walkError) << walkError.message();
+        EXPECT_EQ(walked, fs::canonical(dir_ / c.written));
+        struct stat written {};
+        ASSERT_EQ(::lstat((dir_ / c.written).c_str(), &written), 0);
+        ASSERT_TRUE(kernelReached) << std::strerror(kernelError);
+        EXPECT_TRUE(reached.st_dev == written.st_dev && reached.st_ino == written.st_ino)
+            << "the kernel's walk reaches another file";
     } else {
+        EXPECT_TRUE(walkError) << "the C library's walk reaches " << walked;
+        EXPECT_FALSE(kernelReached) << "the kernel's walk reaches a file";
         EXPECT_EQ(DescribeEntries(dir_ / "real"), realBefore);
         EXPECT_EQ(ReadFileBytes(dir_ / "real" / "party.csv"), "old");
     }
