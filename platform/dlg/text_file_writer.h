@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/dlg/save_target.h"
+#include "platform/unique_fd.h"
 
 namespace dlg {
 
@@ -77,7 +78,7 @@ private:
     bool HoldsNewFile() const;
     void SyncFolder();
 
-    int fd_ = -1;
+    platform::UniqueFd fd_;
     bool inPlace_ = false;
     std::string path_;           // as given, cp932
     detail::SaveTarget target_;  // what Create found: the folder, the name, the old file
