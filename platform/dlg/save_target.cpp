@@ -9,14 +9,16 @@
 namespace dlg::detail {
 namespace {
 
-// The kernel gives up after as many links in one walk.
+// The kernel follows at most 40 links in one walk; so does this one.
 constexpr int kMaxLinks = 40;
 
 // The names still to walk, the next one last.
 using Names = std::vector<std::string>;
 
 // Puts the names of path in front of those still to walk. A path that ends in
-// "/" names a folder; a "." at its end says so.
+// "/" names a folder, so a "." is added after its last name. That name must
+// then be a folder, and where nothing follows, the walk refuses the path, as
+// it refuses any path that names a folder.
 void PushNames(const std::string& path, Names& pending) {
     Names names;
     size_t start = 0;
