@@ -29,6 +29,9 @@ public:
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
     }
+    // Gives the descriptor up without closing it; the caller closes it. For a
+    // file whose close must be checked for errors.
+    int Release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_ = -1;

@@ -9,14 +9,16 @@
 namespace dlg::detail {
 namespace {
 
-// The kernel gives up after as many links in one walk.
+// The kernel follows at most 40 links in one walk; so does this one.
 constexpr int kMaxLinks = 40;
 
 // The names still to walk, the next one last.
 using Names = std::vector<std::string>;
 
 // Puts the names of path in front of those still to walk. A path that ends in
-// "/" names a folder; a "." at its end says so.
+// "/" names a folder, so a "." is added after its last name. That name must
+// then be a folder, and where nothing follows, the walk refuses the path, as
+// it refuses any path that names a folder.
 void PushNames(const std::string& path, Names& pending) {
     Names names;
     size_t start = 0;
@@ -41,11 +43,16 @@ bool IsSharedStickyFolder(const struct stat& folder) {
 }
 
 // Whether the saver may rely on an entry of folder: a link to follow, or what
-// holds the name to be written.
+// holds the name to be written. In a shared sticky folder it must belong to
+// the saver or the folder's owner. And it must have no other name: anyone may
+// put a hard link there to the saver's own file or link, and the entry then
+// belongs to the saver. The kernel's own guard against such links
+// (fs.protected_hardlinks) may be off.
 bool MayTrust(int folder, const struct stat& entry) {
     struct stat st;
     if (::fstat(folder, &st) != 0) return false;
     if (!IsSharedStickyFolder(st)) return true;
+    if (!S_ISDIR(entry.st_mode) && entry.st_nlink > 1) return false;
     return entry.st_uid == ::geteuid() || entry.st_uid == st.st_uid;
 }
 

@@ -37,7 +37,9 @@ struct SaveTarget {
 // link is followed only when it belongs to the saver (the effective user) or
 // to the folder's owner, and a name that is already taken at the end of the
 // walk is used only when what holds it belongs to one of these two; otherwise
-// the walk is refused. This holds whatever the machine's own protections are.
+// the walk is refused. A link or file there with other names (hard links) is
+// refused too, whoever owns it. This holds whatever the machine's own
+// protections are.
 std::optional<SaveTarget> FindSaveTarget(const std::string& path);
 
 }  // namespace dlg::detail

@@ -4,15 +4,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
-
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <random>
+#include <utility>
 
 #include "platform/dlg/errors.h"
 #include "platform/dlg/file_names.h"
+#include "platform/dlg/message_box.h"
 
 namespace dlg {
+
+using platform::UniqueFd;
+
 namespace {
 
 // A hidden name beside the target, unlikely to be taken; O_EXCL settles any
@@ -47,6 +52,17 @@ bool TakeOwnerAndMode(int fd, const struct stat& old) {
     return ::fchmod(fd, old.st_mode & 07777) == 0;
 }
 
+// The full path of name in folder, for a message; the name alone when the
+// folder's path cannot be read.
+std::string PathIn(int folder, const std::string& name) {
+    char path[PATH_MAX];
+    const std::string link = "/proc/self/fd/" + std::to_string(folder);
+    const ssize_t length = ::readlink(link.c_str(), path, sizeof path);
+    if (length <= 0 || length >= static_cast<ssize_t>(sizeof path)) return name;
+    const std::string full(path, static_cast<size_t>(length));
+    return (full == "/" ? "" : full) + "/" + name;
+}
+
 FileError::Cause CauseOf(int error) {
     return error == ENOSPC || error == EDQUOT ? FileError::Cause::DiskFull : FileError::Cause::Other;
 }
@@ -64,8 +80,7 @@ TextFileWriter::~TextFileWriter() {
 }
 
 void TextFileWriter::DropNewFile() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    fd_.Reset();
     if (!newName_.empty()) ::unlinkat(target_.folder.Get(), newName_.c_str(), 0);
     newName_.clear();
 }
@@ -97,17 +112,18 @@ bool TextFileWriter::Create(const std::string& path) {
     if (old && old->st_nlink > 1) return OpenInPlace(*old);
 
     int createError = 0;
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    for (int attempt = 0; attempt < 100 && !fd_; ++attempt) {
         newName_ = NewFileName(target_.name);
-        fd_ = ::openat(folder, newName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        createError = fd_ < 0 ? errno : 0;
-        if (fd_ < 0 && errno != EEXIST) break;
+        const int fd = ::openat(folder, newName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        createError = fd < 0 ? errno : 0;
+        fd_ = UniqueFd(fd);
+        if (!fd_ && createError != EEXIST) break;
     }
-    if (fd_ < 0) {
+    if (!fd_) {
         newName_.clear();
         return old && FolderRefusesNewFiles(createError) && OpenInPlace(*old);
     }
-    if (old && !TakeOwnerAndMode(fd_, *old)) {
+    if (old && !TakeOwnerAndMode(fd_.Get(), *old)) {
         // Rather than hand the file to the saver, it is written where it is.
         DropNewFile();
         return OpenInPlace(*old);
@@ -122,15 +138,14 @@ bool TextFileWriter::OpenInPlace(const struct stat& checked) {
     // Non-blocking, so that a FIFO put in the file's place since the check
     // cannot hold the open, and not through a link put there; emptied only once
     // it is known to be the regular file that was checked.
-    const int fd =
-        ::openat(target_.folder.Get(), target_.name.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
+    UniqueFd fd(
+        ::openat(target_.folder.Get(), target_.name.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd) return false;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !SameRegularFile(st, checked) || ::ftruncate(fd, 0) != 0) {
-        ::close(fd);
+    if (::fstat(fd.Get(), &st) != 0 || !SameRegularFile(st, checked) || ::ftruncate(fd.Get(), 0) != 0) {
         return false;
     }
-    fd_ = fd;
+    fd_ = std::move(fd);
     inPlace_ = true;
     return true;
 }
@@ -143,10 +158,10 @@ void TextFileWriter::WriteString(const std::string& text) {
 }
 
 void TextFileWriter::Flush() {
-    if (fd_ < 0) return;
+    if (!fd_) return;
     size_t done = 0;
     while (done < pending_.size()) {
-        const ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
+        const ssize_t n = ::write(fd_.Get(), pending_.data() + done, pending_.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) Fail(n < 0 ? errno : ENOSPC);
         done += static_cast<size_t>(n);
@@ -155,13 +170,12 @@ void TextFileWriter::Flush() {
 }
 
 void TextFileWriter::Commit() {
-    if (fd_ < 0) return;
+    if (!fd_) return;
     Flush();
-    if (::fsync(fd_) != 0) Fail(errno);
-    if (!inPlace_ && ::fstat(fd_, &new_) != 0) Fail(errno);
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) Fail(errno);
+    if (::fsync(fd_.Get()) != 0) Fail(errno);
+    if (!inPlace_ && ::fstat(fd_.Get(), &new_) != 0) Fail(errno);
+    // A failed close can mean the text did not reach the disk, so it is checked.
+    if (::close(fd_.Release()) != 0) Fail(errno);
     if (inPlace_) {
         inPlace_ = false;
         return;
@@ -190,8 +204,14 @@ void TextFileWriter::ReplaceTarget() {
     if (::fstatat(folder, newName_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
         !SameRegularFile(st, *target_.existing)) {
         // Should putting it back fail, or the hidden name since hold something
-        // else, that name is kept: only the new file is ever removed.
+        // else, that name is kept: only the new file is ever removed. What it
+        // holds may be the user's old file, so the user is told where it is.
         if (::renameat2(folder, newName_.c_str(), folder, name, RENAME_EXCHANGE) != 0 || !HoldsNewFile()) {
+            std::fprintf(stderr,
+                         "%s: %s was not saved: another file took its name during the save, and "
+                         "what stood at the name is kept at %s\n",
+                         ProgramName().c_str(), PathIn(folder, target_.name).c_str(),
+                         PathIn(folder, newName_).c_str());
             newName_.clear();
         }
         Fail(EEXIST);
@@ -241,11 +261,8 @@ bool TextFileWriter::HoldsNewFile() const {
 
 // Makes the rename itself durable; the file is already complete either way.
 void TextFileWriter::SyncFolder() {
-    const int folder = ::openat(target_.folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    const UniqueFd folder(::openat(target_.folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder) ::fsync(folder.Get());
 }
 
 void TextFileWriter::Fail(int error) {

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/dlg/save_target.h"
+#include "platform/unique_fd.h"
 
 namespace dlg {
 
@@ -39,6 +40,7 @@ public:
     // folder that every user may write in (such as /tmp), a link or file that
     // belongs neither to the saver nor to the folder's owner is refused too,
     // at any step of the path: another user may have put it there as a trap.
+    // So is one there with other names (hard links), whoever owns it.
     bool Create(const std::string& path);
 
     // Queues text; "\n" becomes CR LF. Nothing reaches the file before Flush
@@ -55,9 +57,12 @@ public:
     // FileError as Flush does, and when the target's name no longer holds
     // what Create found there (another file, a FIFO, or anything at a name
     // that was free); that is left as it was, and only a target written in
-    // place is then changed. A file system that cannot exchange two names in
-    // one step (NFS) gets a check and then a rename: something put at the
-    // target's name between the two is replaced there.
+    // place is then changed. Should a race leave a file other than the new one
+    // under the new file's hidden name, it may be the user's old file: it is
+    // kept there, and one line on standard error names it. A file system that
+    // cannot exchange two names in one step (NFS) gets a check and then a
+    // rename: something put at the target's name between the two is replaced
+    // there.
     void Commit();
 
     const std::string& Path() const { return path_; }
@@ -73,7 +78,7 @@ private:
     bool HoldsNewFile() const;
     void SyncFolder();
 
-    int fd_ = -1;
+    platform::UniqueFd fd_;
     bool inPlace_ = false;
     std::string path_;           // as given, cp932
     detail::SaveTarget target_;  // what Create found: the folder, the name, the old file

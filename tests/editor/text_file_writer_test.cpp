@@ -11,6 +11,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -237,7 +238,8 @@ INSTANTIATE_TEST_SUITE_P(Nodes, RefusedTargetTest, ::testing::ValuesIn(kRefusedC
 // The writer walks paths itself, one name at a time; it must reach the file
 // the kernel's own walk reaches, and refuse where the kernel's walk fails. Each
 // case starts in the test's folder (the working folder), which holds
-// real/party.csv and the folder real/deep.
+// real/party.csv and the folder real/deep. The file each case names is
+// checked against the system's own walks too.
 struct WalkCase {
     const char* name;
     void (*make)();
@@ -308,9 +310,26 @@ TEST_P(PathWalkTest, ReachesTheFileTheKernelReaches) {
     file.Commit();
 
     EXPECT_EQ(others(), othersBefore);
+    // The system's walks of the path, now that the file is there: the C
+    // library's (links resolved by readlink, name by name) and the kernel's
+    // (a stat that follows links).
+    std::error_code walkError;
+    const fs::path walked = fs::canonical(c.path, walkError);
+    struct stat reached {};
+    const bool kernelReached = ::stat(c.path, &reached) == 0;
+    const int kernelError = kernelReached ? 0 : errno;
     if (c.written) {
         EXPECT_EQ(ReadFileBytes(dir_ / c.written), "1,2\r\n");
+        EXPECT_FALSE(walkError) << walkError.message();
+        EXPECT_EQ(walked, fs::canonical(dir_ / c.written));
+        struct stat written {};
+        ASSERT_EQ(::lstat((dir_ / c.written).c_str(), &written), 0);
+        ASSERT_TRUE(kernelReached) << std::strerror(kernelError);
+        EXPECT_TRUE(reached.st_dev == written.st_dev && reached.st_ino == written.st_ino)
+            << "the kernel's walk reaches another file";
     } else {
+        EXPECT_TRUE(walkError) << "the C library's walk reaches " << walked;
+        EXPECT_FALSE(kernelReached) << "the kernel's walk reaches a file";
         EXPECT_EQ(DescribeEntries(dir_ / "real"), realBefore);
         EXPECT_EQ(ReadFileBytes(dir_ / "real" / "party.csv"), "old");
     }
@@ -332,11 +351,38 @@ TEST_F(TextFileWriterTest, TargetThatStopsBeingAFileBeforeCommitIsNotReplaced) {
     EXPECT_EQ(FolderEntries(dir_), std::vector<std::string>{"party.csv"});
 }
 
+// The contents of each regular file in folder. Nothing else is opened: a
+// FIFO would hold the read.
+std::vector<std::string> RegularFileContents(const fs::path& folder) {
+    std::vector<std::string> contents;
+    for (const std::string& name : FolderEntries(folder)) {
+        struct stat st {};
+        if (::lstat((folder / name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            contents.push_back(ReadFileBytes(folder / name));
+        }
+    }
+    return contents;
+}
+
+// The writer's hidden names for a new file beside target that are still in
+// its folder.
+std::vector<std::string> HiddenNewFiles(const fs::path& target) {
+    std::vector<std::string> names;
+    const std::string prefix = "." + target.filename().string() + ".";
+    for (const std::string& name : FolderEntries(target.parent_path())) {
+        if (name.starts_with(prefix) && name.ends_with(".new")) names.push_back(name);
+    }
+    return names;
+}
+
 // A racer keeps exchanging a FIFO with whatever holds the target's name, so
 // the FIFO comes and goes there all through each save. An exchange never
 // removes a name: the FIFO keeps its second name (keep.fifo) and one in the
 // round's folder, at the target or at swap.fifo, unless the save itself
-// replaced it. That must never happen; the save may succeed or fail.
+// replaced it. That must never happen; the save may succeed or fail. Nor may
+// the user's file be lost: after a failed save the old contents, after a
+// committed one the new, are still in the folder under some name. What the
+// writer had to keep under its hidden name is named on standard error.
 TEST_F(TextFileWriterTest, FifoSwappedInDuringTheSaveIsNeverReplaced) {
     // A sync costs nothing on a memory file system, which keeps the rounds
     // cheap; the race is the same on any file system.
@@ -354,6 +400,10 @@ TEST_F(TextFileWriterTest, FifoSwappedInDuringTheSaveIsNeverReplaced) {
     constexpr int kRounds = 200;
     int replaced = 0;
     int committed = 0;
+    int lost = 0;
+    int kept = 0;
+    int unreported = 0;
+    std::string firstUnreported;
     for (int round = 0; round < kRounds; ++round) {
         const fs::path folder = dir / ("round" + std::to_string(round));
         fs::create_directory(folder);
@@ -372,26 +422,41 @@ TEST_F(TextFileWriterTest, FifoSwappedInDuringTheSaveIsNeverReplaced) {
         });
         while (!started.load()) {
         }
+        bool saved = false;
+        testing::internal::CaptureStderr();
         {
             dlg::TextFileWriter file;
             if (file.Create(target.string())) {
                 file.WriteString("1,2\n");
                 try {
                     file.Commit();
-                    ++committed;
+                    saved = true;
                 } catch (const dlg::FileError&) {
                 }
             }
         }
+        const std::string errors = testing::internal::GetCapturedStderr();
         stop.store(true);
         racer.join();
+        committed += saved ? 1 : 0;
 
         struct stat st {};
         ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
         if (st.st_nlink != 2) ++replaced;
+        if (std::ranges::count(RegularFileContents(folder), saved ? "1,2\r\n" : "old") == 0) ++lost;
+        for (const std::string& name : HiddenNewFiles(target)) {
+            ++kept;
+            const std::string line = " kept at " + (fs::canonical(folder) / name).string() + "\n";
+            if (errors.find(line) == std::string::npos && unreported++ == 0) {
+                firstUnreported = name + ", standard error:\n" + errors;
+            }
+        }
         fs::remove_all(folder);
     }
     EXPECT_EQ(replaced, 0) << "saves that replaced the FIFO, of " << kRounds;
+    EXPECT_EQ(lost, 0) << "saves after which the user's contents were nowhere, of " << kRounds;
+    EXPECT_EQ(unreported, 0) << "files kept under a hidden name without a word, of " << kept
+                             << "; the first: " << firstUnreported;
     // Both outcomes occur, so the racer did meet the saves.
     EXPECT_GT(committed, 0);
     EXPECT_LT(committed, kRounds);
@@ -473,8 +538,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ForeignOwnerTest, ::testing::ValuesIn(kOwnerCase
                          [](const auto& info) { return std::string(info.param.name); });
 
 // What another user, or the saver, or the folder's owner has put in a shared
-// sticky folder (mode 01777, as /tmp) at the name the saver chooses.
-enum class Planted { LinkToFile, LinkToFolder, File, Fifo };
+// sticky folder (mode 01777, as /tmp) at the name the saver chooses. A hard
+// link has no owner of its own: it is the saver's file, or the saver's link,
+// under a second name that anyone may have made where the kernel lets them.
+enum class Planted { LinkToFile, LinkToFolder, File, Fifo, HardLinkToFile, HardLinkToLink };
 
 constexpr uid_t kRoot = 0;
 constexpr uid_t kStranger = 54321;  // a third user, who owns nothing else here
@@ -504,6 +571,8 @@ const SharedFolderCase kSharedFolderCases[] = {
     {"AnotherUsersFile", kRoot, Planted::File, test_support::kNobody, false},
     {"FolderOwnersFile", test_support::kNobody, Planted::File, test_support::kNobody, true},
     {"AnotherUsersFifo", kRoot, Planted::Fifo, test_support::kNobody, false},
+    {"HardLinkToSaversPrivateFile", test_support::kNobody, Planted::HardLinkToFile, kRoot, false},
+    {"HardLinkToSaversOwnLink", test_support::kNobody, Planted::HardLinkToLink, kRoot, false},
 };
 
 class SharedStickyFolderTest : public TempDirTest, public ::testing::WithParamInterface<SharedFolderCase> {};
@@ -543,6 +612,15 @@ TEST_P(SharedStickyFolderTest, UsesOnlyWhatTheSaverOrTheFolderOwnerPutThere) {
             ASSERT_EQ(MakeFifo(planted), "");
             reached = planted;
             break;
+        case Planted::HardLinkToFile:
+            fs::create_hard_link(privateFile, planted);
+            break;
+        case Planted::HardLinkToLink:
+            // A hard link to a link names the link itself, not what it points at.
+            fs::create_symlink(privateFile, outside / "link.csv");
+            fs::create_hard_link(outside / "link.csv", planted);
+            ASSERT_TRUE(fs::is_symlink(planted));
+            break;
     }
     ASSERT_EQ(::lchown(planted.c_str(), c.plantedBy, c.plantedBy), 0);
     const std::vector<std::string> sharedBefore = DescribeEntries(shared);
@@ -551,7 +629,7 @@ TEST_P(SharedStickyFolderTest, UsesOnlyWhatTheSaverOrTheFolderOwnerPutThere) {
     const auto outsideTime = FolderTime(outside);
 
     dlg::TextFileWriter file;
-    ASSERT_EQ(file.Create(saved.string()), c.written);
+    EXPECT_EQ(file.Create(saved.string()), c.written);
     file.WriteString("1,2\n");
     file.Commit();
 
