@@ -15,8 +15,13 @@ namespace {
 // of the nine MPEG sample rates: a sample at any of them lasts a whole number
 // of ticks, so a sum of frames is exact and 8 s is 8 s.
 constexpr int64_t kTicksPerSecond = 14'112'000;
-static_assert(kTicksPerSecond % 8000 == 0 && kTicksPerSecond % 11025 == 0 && kTicksPerSecond % 12000 == 0 &&
-              kTicksPerSecond % 32000 == 0 && kTicksPerSecond % 44100 == 0 && kTicksPerSecond % 48000 == 0);
+constexpr bool TicksDivideByEveryMpegRate() {
+    for (int rate : {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000}) {
+        if (kTicksPerSecond % rate != 0) return false;
+    }
+    return true;
+}
+static_assert(TicksDivideByEveryMpegRate());
 
 struct StreamFree {
     void operator()(SDL_AudioStream* stream) const { SDL_FreeAudioStream(stream); }
