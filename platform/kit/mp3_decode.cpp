@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/kit/mp3_source.h"
@@ -124,6 +125,12 @@ size_t SampleFormat::FrameBytes() const {
 
 size_t SampleFormat::BytesFor(int seconds) const {
     return static_cast<size_t>(seconds) * static_cast<size_t>(rate) * FrameBytes();
+}
+
+void ReportCut(const std::string& path, size_t bytes, const SampleFormat& format, const std::string& why) {
+    const double seconds = static_cast<double>(bytes / format.FrameBytes()) / format.rate;
+    std::fprintf(stderr, "kit: sound %s is cut at %.1f s, where its decoding stopped: %s\n", path.c_str(),
+                 seconds, why.c_str());
 }
 
 DecodeResult DecodeMp3(std::vector<unsigned char>& file, const SampleFormat& format, size_t maxBytes,

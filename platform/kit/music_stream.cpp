@@ -2,7 +2,6 @@
 
 #include <mpg123.h>
 
-#include <cstdio>
 #include <utility>
 
 namespace kit::detail {
@@ -87,9 +86,7 @@ size_t MusicStream::Read(uint8_t* out, size_t bytes) {
 
 void MusicStream::EndPass() {
     if (!stopped_.empty() && !saidCut_) {
-        const double seconds = static_cast<double>(passBytes_ / format_.FrameBytes()) / format_.rate;
-        std::fprintf(stderr, "kit: sound %s is cut at %.1f s, where its decoding stopped: %s\n",
-                     path_.c_str(), seconds, stopped_.c_str());
+        ReportCut(path_, passBytes_, format_, stopped_);
         saidCut_ = true;
     }
     std::string error;
