@@ -4,9 +4,7 @@
 // the mixer's passes, and no longer than it needs.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -69,32 +67,6 @@ private:
     }
 
     std::atomic<int> passesWithSound_{0};
-};
-
-// Standard error goes to a file while this lives, to be read as it grows
-// (the mixer's thread writes there too).
-class StderrToFile {
-public:
-    explicit StderrToFile(std::string path) : path_(std::move(path)) {
-        std::fflush(stderr);
-        saved_ = ::dup(2);
-        const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        ::dup2(fd, 2);
-        ::close(fd);
-    }
-    ~StderrToFile() {
-        std::fflush(stderr);
-        ::dup2(saved_, 2);
-        ::close(saved_);
-    }
-    StderrToFile(const StderrToFile&) = delete;
-    StderrToFile& operator=(const StderrToFile&) = delete;
-
-    std::string Text() const { return test_support::ReadFileBytes(path_); }
-
-private:
-    std::string path_;
-    int saved_ = -1;
 };
 
 using StreamedMusicTest = KitTest;
@@ -237,35 +209,22 @@ TEST_F(StreamedMusicTest, PlaysTheFileItCheckedWithoutACopyOfIt) {
         testing::ExitedWithCode(0), "");
 }
 
-// Junk in mid-stream that the decoder cannot step over ends the pass there:
-// one line on standard error names the file and the second, and the looping
-// play goes on from the start. The junk comes more than 8 s in, or the track
-// would not be streamed, so this waits that long.
-TEST_F(StreamedMusicTest, JunkInMidStreamEndsThePassSayingWhere) {
+// Music with junk in mid-file 8.2 s in is streamed, its frames counted up to
+// the junk, and its looping play sounds through the mixer. Where the pass
+// ends, what the line says and how the play goes on are pulled from the
+// stream directly (MusicStreamJunkTest), without waiting 8 s of mixing.
+TEST_F(StreamedMusicTest, JunkInMidStreamIsStreamedAndSounds) {
     const std::vector<std::string> tracks = ProjectTracks();
-    const std::string beforeJunk = test_support::Mp3FramesLasting(tracks, 8.2);
     const std::string path = PathFor("junk.mp3");
-    WriteFile(path, beforeJunk + std::string(5000, 'x') + test_support::Mp3FramesLasting(tracks, 5));
+    WriteFile(path, test_support::Mp3FramesLasting(tracks, 8.2) + std::string(5000, 'x') +
+                        test_support::Mp3FramesLasting(tracks, 5));
     const int music = kit::LoadSound(path.c_str(), 3, kit::SoundUse::Music);
     ASSERT_GT(music, 0);
     ASSERT_EQ(kit::test::DecodedFrames(music), 0) << "streamed";
-    char cutAt[32];
-    std::snprintf(cutAt, sizeof cutAt, "cut at %.1f s", test_support::Mp3FramesSeconds(beforeJunk));
-
-    std::string err;
-    {
-        StderrToFile capture(PathFor("stderr.txt"));
-        MixerOutput output;
-        ASSERT_EQ(kit::PlaySound(music, kit::PlayMode::Loop), 0);
-        const Uint64 deadline = SDL_GetTicks64() + 15000;
-        while (capture.Text().find('\n') == std::string::npos && SDL_GetTicks64() < deadline) SDL_Delay(50);
-        EXPECT_TRUE(output.Sounds()) << "the looping play goes on from the start";
-        EXPECT_EQ(kit::test::ActivePlays(music), 1);
-        err = capture.Text();
-    }
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    EXPECT_NE(err.find(path), std::string::npos) << err;
-    EXPECT_NE(err.find(cutAt), std::string::npos) << err << " lacks " << cutAt;
+    MixerOutput output;
+    ASSERT_EQ(kit::PlaySound(music, kit::PlayMode::Loop), 0);
+    EXPECT_TRUE(output.Sounds());
+    EXPECT_EQ(kit::test::ActivePlays(music), 1);
 }
 
 }  // namespace
