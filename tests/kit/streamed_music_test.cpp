@@ -51,6 +51,9 @@ public:
     MixerOutput(const MixerOutput&) = delete;
     MixerOutput& operator=(const MixerOutput&) = delete;
 
+    // Passes mixed since this began to watch.
+    int Passes() const { return passes_; }
+
     // Waits, a few seconds at most, for a pass that carries sound, counting
     // from now.
     bool Sounds() {
@@ -62,10 +65,12 @@ public:
 
 private:
     static void Seen(void* self, Uint8* stream, int bytes) {
+        ++static_cast<MixerOutput*>(self)->passes_;
         if (std::any_of(stream, stream + bytes, [](Uint8 byte) { return byte != 0; }))
             ++static_cast<MixerOutput*>(self)->passesWithSound_;
     }
 
+    std::atomic<int> passes_{0};
     std::atomic<int> passesWithSound_{0};
 };
 
@@ -225,6 +230,56 @@ TEST_F(StreamedMusicTest, JunkInMidStreamIsStreamedAndSounds) {
     ASSERT_EQ(kit::PlaySound(music, kit::PlayMode::Loop), 0);
     EXPECT_TRUE(output.Sounds());
     EXPECT_EQ(kit::test::ActivePlays(music), 1);
+}
+
+// Two streamed tracks attached to the mixer's music hook and taken off it
+// again while the mixer runs: played, played again, taking the hook over from
+// each other, stopped, deleted while attached or not, and loaded again. The
+// rounds go on until the mixer has made several passes among them, so that
+// its thread fills from streams that the test thread is swapping. Under the
+// sanitizers (make test-asan), a pass on a stream already freed, or one
+// racing its attaching, stops the test.
+TEST_F(StreamedMusicTest, HookAttachAndDetachHoldWhileTheMixerRuns) {
+    const std::string firstPath = PathFor("first.mp3");
+    const std::string secondPath = PathFor("second.mp3");
+    WriteFile(firstPath, test_support::Mp3FramesLasting(ProjectTracks(), 9));
+    WriteFile(secondPath, test_support::Layer1Frames(1100));  // 8.8 s
+    auto load = [](const std::string& path) { return kit::LoadSound(path.c_str(), 3, kit::SoundUse::Music); };
+    int first = load(firstPath);
+    int second = load(secondPath);
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    ASSERT_EQ(kit::test::DecodedFrames(first) + kit::test::DecodedFrames(second), 0) << "both streamed";
+
+    constexpr int kMinRounds = 300;
+    constexpr int kMinPasses = 6;
+    MixerOutput output;
+    const Uint64 deadline = SDL_GetTicks64() + 10000;
+    int rounds = 0;
+    for (; rounds < kMinRounds || (output.Passes() < kMinPasses && SDL_GetTicks64() < deadline); ++rounds) {
+        ASSERT_EQ(kit::PlaySound(first, kit::PlayMode::Loop), 0);
+        ASSERT_EQ(kit::PlaySound(first, kit::PlayMode::Background), 0) << "a fresh play takes over";
+        ASSERT_EQ(kit::PlaySound(second, kit::PlayMode::Loop), 0);
+        ASSERT_EQ(kit::test::ActivePlays(first), 0);
+        ASSERT_EQ(kit::test::ActivePlays(second), 1);
+        ASSERT_EQ(kit::StopSound(first), 0);
+        ASSERT_EQ(kit::test::ActivePlays(second), 1) << "stopping the other track leaves this one";
+        ASSERT_EQ(kit::PlaySound(first, kit::PlayMode::Loop), 0);
+        ASSERT_EQ(kit::StopSound(first), 0);
+        ASSERT_EQ(kit::PlaySound(second, kit::PlayMode::Background), 0);
+        // Every other round the attached track goes, else the other one.
+        const bool firstGoes = rounds % 2 != 0;
+        int& gone = firstGoes ? first : second;
+        ASSERT_EQ(kit::DeleteSound(gone), 0);
+        gone = load(firstGoes ? firstPath : secondPath);
+        ASSERT_GT(gone, 0);
+    }
+    const int passes = output.Passes();
+    std::fprintf(stderr, "%d rounds, %d mixer passes among them\n", rounds, passes);
+    EXPECT_GE(passes, kMinPasses) << "the mixer ran all through the rounds";
+    kit::StopSound(first);
+    kit::StopSound(second);
+    EXPECT_EQ(kit::test::SoundingPlays(), 0);
 }
 
 }  // namespace
