@@ -10,7 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -167,16 +169,18 @@ protected:
         return stream;
     }
 
-    // The play's bytes, pulled a pass of 1,024 sample frames at a time until
-    // it ends or at least most bytes have come.
-    std::vector<uint8_t> Pull(kit::detail::MusicStream& stream, size_t most) {
-        std::vector<uint8_t> out;
+    // Pulls the play as the mixer does, a pass of 1,024 sample frames at a
+    // time, until it ends or at least most bytes have come. Each pass's
+    // bytes go to take; returns how many came.
+    size_t Pull(kit::detail::MusicStream& stream, size_t most,
+                const std::function<void(const uint8_t*, size_t)>& take) {
         std::vector<uint8_t> pass(1024 * GetParam().format.FrameBytes());
-        for (size_t got = pass.size(); got == pass.size() && out.size() < most;) {
+        size_t bytes = 0;
+        for (size_t got = pass.size(); got == pass.size() && bytes < most; bytes += got) {
             got = stream.Fill(pass.data(), pass.size());
-            out.insert(out.end(), pass.begin(), pass.begin() + static_cast<std::ptrdiff_t>(got));
+            take(pass.data(), got);
         }
-        return out;
+        return bytes;
     }
 
     // err holds one line, and it names the file and the second of the junk:
@@ -205,31 +209,42 @@ TEST_P(MusicStreamJunkTest, JunkInMidStreamEndsThePassSayingWhereOncePerPlay) {
     testing::internal::CaptureStderr();
     std::unique_ptr<kit::detail::MusicStream> once = Play(false);
     ASSERT_NE(once, nullptr);
-    const std::vector<uint8_t> pass = Pull(*once, size_t{64} << 20);
+    std::vector<uint8_t> pass;
+    Pull(*once, size_t{64} << 20,
+         [&](const uint8_t* bytes, size_t size) { pass.insert(pass.end(), bytes, bytes + size); });
     ExpectOneCutLine(testing::internal::GetCapturedStderr());
     EXPECT_FALSE(once->Sounding());
     ASSERT_EQ(pass.size() % format.FrameBytes(), 0u);
     EXPECT_NEAR(static_cast<double>(pass.size() / format.FrameBytes()), secondsBeforeJunk_ * format.rate,
                 kFrameSamples * format.rate / 44100.0)
         << "the frames before the junk, and none after it";
+    ASSERT_TRUE(std::any_of(pass.begin(), pass.end(), [](uint8_t byte) { return byte != 0; })) << "it sounds";
 
+    // Each pass of the looping play is compared, as it comes, with the play
+    // in the background: the same bytes from the beginning up to the junk.
     testing::internal::CaptureStderr();
     std::unique_ptr<kit::detail::MusicStream> looping = Play(true);
     ASSERT_NE(looping, nullptr);
-    const std::vector<uint8_t> passes = Pull(*looping, 3 * pass.size() + 1);
+    size_t at = 0;
+    size_t differing = 0;
+    const size_t pulled = Pull(*looping, 3 * pass.size() + 1, [&](const uint8_t* bytes, size_t size) {
+        while (size > 0) {
+            const size_t span = std::min(size, pass.size() - at);
+            differing += std::memcmp(bytes, pass.data() + at, span) != 0;
+            bytes += span;
+            size -= span;
+            at = (at + span) % pass.size();
+        }
+    });
     ExpectOneCutLine(testing::internal::GetCapturedStderr());
     EXPECT_TRUE(looping->Sounding());
-    ASSERT_GT(passes.size(), 3 * pass.size());
-    for (size_t n = 0; n < 3; ++n) {
-        EXPECT_TRUE(std::equal(pass.begin(), pass.end(),
-                               passes.begin() + static_cast<std::ptrdiff_t>(n * pass.size())))
-            << "pass " << n + 1 << " is the play from the beginning up to the junk";
-    }
+    EXPECT_GT(pulled, 3 * pass.size()) << "three passes and more";
+    EXPECT_EQ(differing, 0u) << "every pass is the play from the beginning up to the junk";
 
     testing::internal::CaptureStderr();
     std::unique_ptr<kit::detail::MusicStream> next = Play(true);
     ASSERT_NE(next, nullptr);
-    Pull(*next, pass.size() + 1);
+    Pull(*next, pass.size() + 1, [](const uint8_t*, size_t) {});
     ExpectOneCutLine(testing::internal::GetCapturedStderr());
 }
 
