@@ -64,7 +64,7 @@ for track in 1 2 3 1 2 3 1; do cat "$root/res/sounds_01/battle_00$track.mp3"; do
 body=$(((32 << 20) - $(stat -c %s "$tagged") - 10))
 {
     printf 'ID3\004\000\000'
-    for shift in 21 14 7 0; do printf "\\$(printf %o $((body >> shift & 0x7F)))"; done
+    for bits in 21 14 7 0; do printf "\\$(printf %o $((body >> bits & 0x7F)))"; done
     head -c "$body" /dev/zero
 } >>"$tagged"
 echo "effect_load_tagged.file_bytes $(stat -c %s "$tagged")" >>"$figures"
@@ -82,7 +82,7 @@ echo "bench: the six sounds at 32 MiB" >&2
 # capped FILE TRACK...: the tag, then the tracks (by number) in turn, each
 # taken while it fits; with no track named, as many of them as fit.
 capped() {
-    local file=$1 size=0 track
+    local file=$1 size=0 track bits
     shift
     local tracks=("$@") cap=$(((32 << 20) - 10))
     {
@@ -103,7 +103,7 @@ capped() {
     local body=$((cap - $(stat -c %s "$file.frames")))
     {
         printf 'ID3\004\000\000'
-        for shift in 21 14 7 0; do printf "\\$(printf %o $((body >> shift & 0x7F)))"; done
+        for bits in 21 14 7 0; do printf "\\$(printf %o $((body >> bits & 0x7F)))"; done
         head -c "$body" /dev/zero
         cat "$file.frames"
     } >"$file"

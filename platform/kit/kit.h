@@ -117,7 +117,9 @@ enum class SoundUse { Music, Effect };
 // that is not a regular file or is larger than 32 MiB. What the file's header
 // claims is not trusted: the length is the frames decoded or counted. Where
 // decoding stops in mid-file (junk the decoder cannot step over), the sound
-// is held up to there and one line on standard error says where it was cut.
+// ends there, and a looping play starts again from the beginning. One line on
+// standard error names the file and the second it was cut at: at the load
+// for a decoded sound, once per play for streamed music.
 // - Effect: decoded whole at load. One that decodes to more than 180 s (at
 //   the rate the mixer opened at) is refused: -1 and one line on standard
 //   error.

@@ -4,9 +4,12 @@
 #include <mpg123.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/kit/mp3_source.h"
+#include "platform/kit/sample_converter.h"
 
 namespace kit::detail {
 namespace {
@@ -15,13 +18,13 @@ namespace {
 // of the nine MPEG sample rates: a sample at any of them lasts a whole number
 // of ticks, so a sum of frames is exact and 8 s is 8 s.
 constexpr int64_t kTicksPerSecond = 14'112'000;
-static_assert(kTicksPerSecond % 8000 == 0 && kTicksPerSecond % 11025 == 0 && kTicksPerSecond % 12000 == 0 &&
-              kTicksPerSecond % 32000 == 0 && kTicksPerSecond % 44100 == 0 && kTicksPerSecond % 48000 == 0);
-
-struct StreamFree {
-    void operator()(SDL_AudioStream* stream) const { SDL_FreeAudioStream(stream); }
-};
-using Stream = std::unique_ptr<SDL_AudioStream, StreamFree>;
+constexpr bool TicksDivideByEveryMpegRate() {
+    for (int rate : {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000}) {
+        if (kTicksPerSecond % rate != 0) return false;
+    }
+    return true;
+}
+static_assert(TicksDivideByEveryMpegRate());
 
 // The samples, written in place into one allocation of the bound. Pages
 // past what is written are never touched, so they cost no memory; at the end
@@ -76,64 +79,42 @@ private:
     bool over_ = false;
 };
 
-// From the decoder's samples to the mixer's, through SDL's audio stream for
-// more than two channels or another sample format; the rate is already the
-// mixer's, so every frame comes out. Either way the samples go straight into
-// the buffer.
-class Converter {
+// From the decoder's samples to the mixer's, through a SampleConverter
+// where the mixer's format needs one; the rate is already the mixer's, so
+// every frame comes out. Either way the samples go straight into the buffer.
+class ToMixerFormat {
 public:
-    Converter(int channels, const SampleFormat& to, SampleBuffer& samples) : to_(to), samples_(samples) {
-        if (channels != to.channels || to.format != AUDIO_S16SYS) {
-            stream_.reset(SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(channels), to.rate, to.format,
-                                             static_cast<Uint8>(to.channels), to.rate));
-            if (!stream_) error_ = SDL_GetError();
-        }
+    ToMixerFormat(const SampleFormat& to, SampleBuffer& samples) : samples_(samples) {
+        if (NeedsConverter(to)) converter_ = SampleConverter::Open(to, error_);
     }
 
     // Why SDL cannot convert, or empty.
-    const std::string& Error() const { return error_; }
+    const std::string& Error() const { return converter_ ? converter_->Error() : error_; }
 
     // False when over the bound or, with Error() set, when SDL fails.
     bool Put(const uint8_t* data, size_t size) {
-        if (!stream_) return error_.empty() && samples_.Put(data, size);
-        if (SDL_AudioStreamPut(stream_.get(), data, static_cast<int>(size)) != 0) {
-            error_ = SDL_GetError();
-            return false;
-        }
-        return Drain();
+        if (!converter_) return error_.empty() && samples_.Put(data, size);
+        return converter_->Put(data, size) && Drain();
     }
 
     bool Finish() {
-        if (!stream_) return error_.empty();
-        if (SDL_AudioStreamFlush(stream_.get()) != 0) {
-            error_ = SDL_GetError();
-            return false;
-        }
-        return Drain();
+        if (!converter_) return error_.empty();
+        return converter_->Flush() && Drain();
     }
 
 private:
-    // SDL hands out whole frames only: a request of any other size fails.
     bool Drain() {
-        const int available = SDL_AudioStreamAvailable(stream_.get());
-        const size_t request =
-            static_cast<size_t>(std::max(available, 0)) / to_.FrameBytes() * to_.FrameBytes();
+        const size_t request = converter_->Ready(SIZE_MAX);
         if (request == 0) return true;
         uint8_t* at = samples_.Room(request);
-        if (at == nullptr) return false;
-        const int got = SDL_AudioStreamGet(stream_.get(), at, static_cast<int>(request));
-        if (got < 0) {
-            error_ = SDL_GetError();
-            return false;
-        }
-        samples_.Added(static_cast<size_t>(got));
+        if (at == nullptr || !converter_->Take(at, request)) return false;
+        samples_.Added(request);
         return true;
     }
 
-    SampleFormat to_;
     SampleBuffer& samples_;
-    Stream stream_;
-    std::string error_;
+    std::unique_ptr<SampleConverter> converter_;
+    std::string error_;  // why no converter could be made
 };
 
 }  // namespace
@@ -146,18 +127,23 @@ size_t SampleFormat::BytesFor(int seconds) const {
     return static_cast<size_t>(seconds) * static_cast<size_t>(rate) * FrameBytes();
 }
 
+void ReportCut(const std::string& path, size_t bytes, const SampleFormat& format, const std::string& why) {
+    const double seconds = static_cast<double>(bytes / format.FrameBytes()) / format.rate;
+    std::fprintf(stderr, "kit: sound %s is cut at %.1f s, where its decoding stopped: %s\n", path.c_str(),
+                 seconds, why.c_str());
+}
+
 DecodeResult DecodeMp3(std::vector<unsigned char>& file, const SampleFormat& format, size_t maxBytes,
                        DecodedSamples& out, std::string& error) {
-    const int channels = format.channels == 1 ? 1 : 2;
     Mp3Source source = Mp3Source::Memory(file.data(), file.size());
-    Mp3Decoder decoder = OpenMp3Decoder(format.rate, channels, source, error);
+    Mp3Decoder decoder = OpenMp3Decoder(format.rate, DecoderChannels(format), source, error);
     if (!decoder) return DecodeResult::Undecodable;
     SampleBuffer samples(maxBytes);
     if (!samples.Allocated()) {
         error = "no memory for " + std::to_string(maxBytes) + " bytes of samples";
         return DecodeResult::Undecodable;
     }
-    Converter converter(channels, format, samples);
+    ToMixerFormat converter(format, samples);
     bool going = converter.Error().empty();
     std::string stopped;  // why the decoder gave up before the file's end
     while (going) {

@@ -39,6 +39,10 @@ struct DecodedSamples {
 // that point are held, as the music stream would play them.
 enum class DecodeResult { Decoded, Cut, OverBound, Undecodable };
 
+// Says in one line on standard error that the sound at path is cut after
+// bytes of samples in format, where its decoding stopped, and why.
+void ReportCut(const std::string& path, size_t bytes, const SampleFormat& format, const std::string& why);
+
 // Decodes every frame of the MP3 in file into format. OverBound as soon as
 // the samples would pass maxBytes: nothing is kept. Undecodable (error says
 // why) when no sample comes out. The samples are written into one

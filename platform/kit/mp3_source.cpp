@@ -11,9 +11,7 @@
 namespace kit::detail {
 namespace {
 
-// Offsets stay under the 32 MiB file cap, so the width of off_t, whichever
-// name the header's large-file mapping gives the reader's setter, never
-// matters.
+// Offsets stay under the 32 MiB file cap, so the width of off_t does not matter.
 mpg123_ssize_t ReadSource(void* handle, void* buffer, size_t bytes) {
     Mp3Source& source = *static_cast<Mp3Source*>(handle);
     const size_t part = source.at < source.size ? std::min(bytes, source.size - source.at) : 0;
@@ -49,14 +47,15 @@ void DecoderDelete::operator()(mpg123_handle* handle) const {
     mpg123_delete(handle);
 }
 
-// Gapless decoding stays on, as in SDL_mixer's own MP3 decoder: the
-// encoder's delay and padding named by the first frame's Info header are
-// cut, so a sound starts at once and lasts exactly as long as there. The
-// header's frame count does not end the decoding: libmpg123 takes frames past
-// it as joined on (its default; MPG123_NO_FRANKENSTEIN would stop there) and
-// passes them whole, so a file of pieces joined end to end decodes to its
-// last frame. libmpg123 resamples to the rate asked for (to within a few
-// samples of the exact length) and mixes down or doubles the file's channels.
+// Gapless decoding stays on. It cuts the samples that the encoder added
+// before and after the sound, which the first frame's Info header counts. So
+// a sound starts at once and lasts as long as what was encoded, and a looping
+// track comes round without a gap. The header's frame count does not end the
+// decoding: libmpg123 takes frames past it as joined on (its default;
+// MPG123_NO_FRANKENSTEIN would stop there) and passes them whole, so a file
+// of pieces joined end to end decodes to its last frame. libmpg123 resamples
+// to the rate asked for (to within a few samples of the exact length) and
+// mixes down or doubles the file's channels.
 Mp3Decoder OpenMp3Decoder(int rate, int channels, Mp3Source& source, std::string& error) {
     static const int initialised = mpg123_init();  // needed once by older releases
     if (initialised != MPG123_OK) {
@@ -82,11 +81,11 @@ Mp3Decoder OpenMp3Decoder(int rate, int channels, Mp3Source& source, std::string
     mpg123_format_none(decoder.get());
     if (mpg123_format(decoder.get(), rate, channels == 1 ? MPG123_MONO : MPG123_STEREO,
                       MPG123_ENC_SIGNED_16) != MPG123_OK ||
-        mpg123_replace_reader_handle(decoder.get(), ReadSource, SeekSource, nullptr) != MPG123_OK ||
-        !RestartMp3Decoder(decoder.get(), source, error)) {
-        if (error.empty()) error = mpg123_strerror(decoder.get());
+        mpg123_replace_reader_handle(decoder.get(), ReadSource, SeekSource, nullptr) != MPG123_OK) {
+        error = mpg123_strerror(decoder.get());
         return nullptr;
     }
+    if (!RestartMp3Decoder(decoder.get(), source, error)) return nullptr;
     return decoder;
 }
 

@@ -2,8 +2,6 @@
 
 #include <mpg123.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <utility>
 
 namespace kit::detail {
@@ -23,17 +21,11 @@ std::unique_ptr<MusicStream> MusicStream::Open(std::shared_ptr<const RegularFile
     stream->format_ = format;
     stream->path_ = path;
     stream->loop_ = loop;
-    const int channels = format.channels == 1 ? 1 : 2;
-    stream->decoder_ = OpenMp3Decoder(format.rate, channels, stream->source_, error);
+    stream->decoder_ = OpenMp3Decoder(format.rate, DecoderChannels(format), stream->source_, error);
     if (!stream->decoder_) return nullptr;
-    if (channels != format.channels || format.format != AUDIO_S16SYS) {
-        stream->converter_.reset(SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(channels), format.rate,
-                                                    format.format, static_cast<Uint8>(format.channels),
-                                                    format.rate));
-        if (!stream->converter_) {
-            error = SDL_GetError();
-            return nullptr;
-        }
+    if (NeedsConverter(format)) {
+        stream->converter_ = SampleConverter::Open(format, error);
+        if (!stream->converter_) return nullptr;
         stream->decoded_.resize(kDecodedBytes);
     }
     return stream;
@@ -56,22 +48,17 @@ size_t MusicStream::Fill(uint8_t* out, size_t bytes) {
 }
 
 size_t MusicStream::Read(uint8_t* out, size_t bytes) {
-    const size_t frame = format_.FrameBytes();
     size_t got = 0;
     while (got < bytes) {
         if (converter_) {
-            const int available = SDL_AudioStreamAvailable(converter_.get());
-            // SDL hands out whole frames only: a request of any other size fails.
-            const size_t request =
-                std::min(static_cast<size_t>(std::max(available, 0)), bytes - got) / frame * frame;
+            const size_t request = converter_->Ready(bytes - got);
             if (request > 0) {
-                const int taken = SDL_AudioStreamGet(converter_.get(), out + got, static_cast<int>(request));
-                if (taken <= 0) {
-                    stopped_ = SDL_GetError();
+                if (!converter_->Take(out + got, request)) {
+                    stopped_ = converter_->Error();
                     decoderDone_ = true;
                     break;
                 }
-                got += static_cast<size_t>(taken);
+                got += request;
                 continue;
             }
         }
@@ -80,9 +67,8 @@ size_t MusicStream::Read(uint8_t* out, size_t bytes) {
         const size_t room = converter_ ? decoded_.size() : bytes - got;
         size_t decoded = 0;
         const int result = mpg123_read(decoder_.get(), into, room, &decoded);
-        if (converter_ && decoded > 0 &&
-            SDL_AudioStreamPut(converter_.get(), into, static_cast<int>(decoded)) != 0) {
-            stopped_ = SDL_GetError();
+        if (converter_ && decoded > 0 && !converter_->Put(into, decoded)) {
+            stopped_ = converter_->Error();
             decoderDone_ = true;
             break;
         }
@@ -93,16 +79,14 @@ size_t MusicStream::Read(uint8_t* out, size_t bytes) {
         // past it.
         if (result != MPG123_DONE && result != MPG123_OK) stopped_ = mpg123_strerror(decoder_.get());
         decoderDone_ = true;
-        if (converter_) SDL_AudioStreamFlush(converter_.get());
+        if (converter_) converter_->Flush();
     }
     return got;
 }
 
 void MusicStream::EndPass() {
     if (!stopped_.empty() && !saidCut_) {
-        const double seconds = static_cast<double>(passBytes_ / format_.FrameBytes()) / format_.rate;
-        std::fprintf(stderr, "kit: sound %s is cut at %.1f s, where its decoding stopped: %s\n",
-                     path_.c_str(), seconds, stopped_.c_str());
+        ReportCut(path_, passBytes_, format_, stopped_);
         saidCut_ = true;
     }
     std::string error;
@@ -111,7 +95,7 @@ void MusicStream::EndPass() {
         sounding_.store(false, std::memory_order_relaxed);
         return;
     }
-    if (converter_) SDL_AudioStreamClear(converter_.get());
+    if (converter_) converter_->Clear();
     decoderDone_ = false;
     stopped_.clear();
     passBytes_ = 0;

@@ -5,8 +5,6 @@
 // length.
 #pragma once
 
-#include <SDL2/SDL_audio.h>
-
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +15,7 @@
 #include "platform/kit/file_read.h"
 #include "platform/kit/mp3_decode.h"
 #include "platform/kit/mp3_source.h"
+#include "platform/kit/sample_converter.h"
 
 namespace kit::detail {
 
@@ -48,16 +47,12 @@ private:
     size_t Read(uint8_t* out, size_t bytes);
     void EndPass();
 
-    struct StreamFree {
-        void operator()(SDL_AudioStream* stream) const { SDL_FreeAudioStream(stream); }
-    };
-
     std::shared_ptr<const RegularFile> file_;
     Mp3Source source_;
     Mp3Decoder decoder_;
     // For a mixer format libmpg123 does not give: another sample type, more
     // than two channels. Null otherwise: the decoder writes straight into out.
-    std::unique_ptr<SDL_AudioStream, StreamFree> converter_;
+    std::unique_ptr<SampleConverter> converter_;
     std::vector<uint8_t> decoded_;  // the decoder's samples on their way to the converter
     SampleFormat format_;
     std::string path_;

@@ -176,10 +176,6 @@ size_t ShortMusicBound(const detail::SampleFormat& format) {
     return format.BytesFor(kStreamAfterSeconds + 1);
 }
 
-double Seconds(size_t bytes, const detail::SampleFormat& format) {
-    return static_cast<double>(bytes / format.FrameBytes()) / format.rate;
-}
-
 // Decodes the file into the sound under the bound of its use; the reason
 // goes to standard error when it is not held, or held cut short.
 enum class Held { Decoded, TooLong, Failed };
@@ -193,8 +189,7 @@ Held Decode(Sound& sound, std::vector<unsigned char>& file, SoundUse use) {
             break;
         case detail::DecodeResult::Cut:
             // Held as the music stream would play it, but said: the file is damaged.
-            std::fprintf(stderr, "kit: sound %s is cut at %.1f s, where its decoding stopped: %s\n",
-                         sound.path.c_str(), Seconds(sound.samples.size, format), error.c_str());
+            detail::ReportCut(sound.path, sound.samples.size, format, error);
             break;
         case detail::DecodeResult::OverBound:
             if (use == SoundUse::Effect) {

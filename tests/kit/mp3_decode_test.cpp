@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -139,6 +142,113 @@ TEST_P(MusicStreamFormatTest, PlaysTheWholeLengthOnceAndEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kit, MusicStreamFormatTest, testing::ValuesIn(kFormats),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A streamed play of music with junk in mid-file that the decoder cannot step
+// over, 8.2 s in (so that the kit streams it), pulled as the mixer pulls it.
+class MusicStreamJunkTest : public testing::TestWithParam<FormatCase> {
+protected:
+    void SetUp() override {
+        std::vector<std::string> project;
+        for (const char* name : {"battle_001.mp3", "battle_002.mp3", "battle_003.mp3"})
+            project.push_back(test_support::ReadFileBytes(std::string(OLV_SOURCE_RES "/sounds_01/") + name));
+        const std::string beforeJunk = test_support::Mp3FramesLasting(project, 8.2);
+        std::ofstream(path_, std::ios::binary)
+            << beforeJunk + std::string(5000, 'x') + test_support::Mp3FramesLasting(project, 5);
+        secondsBeforeJunk_ = test_support::Mp3FramesSeconds(beforeJunk);
+        std::string error;
+        file_ = kit::detail::RegularFile::Open(path_, size_t{32} << 20, error);
+        ASSERT_NE(file_, nullptr) << error;
+    }
+
+    std::unique_ptr<kit::detail::MusicStream> Play(bool loop) {
+        std::string error;
+        std::unique_ptr<kit::detail::MusicStream> stream =
+            kit::detail::MusicStream::Open(file_, path_, GetParam().format, loop, error);
+        EXPECT_NE(stream, nullptr) << error;
+        return stream;
+    }
+
+    // Pulls the play as the mixer does, a pass of 1,024 sample frames at a
+    // time, until it ends or at least most bytes have come. Each pass's
+    // bytes go to take; returns how many came.
+    size_t Pull(kit::detail::MusicStream& stream, size_t most,
+                const std::function<void(const uint8_t*, size_t)>& take) {
+        std::vector<uint8_t> pass(1024 * GetParam().format.FrameBytes());
+        size_t bytes = 0;
+        for (size_t got = pass.size(); got == pass.size() && bytes < most; bytes += got) {
+            got = stream.Fill(pass.data(), pass.size());
+            take(pass.data(), got);
+        }
+        return bytes;
+    }
+
+    // err holds one line, and it names the file and the second of the junk:
+    // the decoder's own lines, which name no file, stay quiet.
+    void ExpectOneCutLine(const std::string& err) const {
+        char cutAt[32];
+        std::snprintf(cutAt, sizeof cutAt, "cut at %.1f s", secondsBeforeJunk_);
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find(path_), std::string::npos) << err;
+        EXPECT_NE(err.find(cutAt), std::string::npos) << err << " lacks " << cutAt;
+    }
+
+    const test_support::TempDir folder_{"kit"};
+    const std::string path_ = (folder_.Path() / "junk.mp3").string();
+    double secondsBeforeJunk_ = 0;
+    std::shared_ptr<const kit::detail::RegularFile> file_;
+};
+
+// The junk ends the pass there and one line says so, once per play: a play
+// in the background ends at the junk; a looping play starts again from the
+// beginning, pass after pass, without saying it again; the next play (the
+// next battle start) says it again.
+TEST_P(MusicStreamJunkTest, JunkInMidStreamEndsThePassSayingWhereOncePerPlay) {
+    const SampleFormat& format = GetParam().format;
+
+    testing::internal::CaptureStderr();
+    std::unique_ptr<kit::detail::MusicStream> once = Play(false);
+    ASSERT_NE(once, nullptr);
+    std::vector<uint8_t> pass;
+    Pull(*once, size_t{64} << 20,
+         [&](const uint8_t* bytes, size_t size) { pass.insert(pass.end(), bytes, bytes + size); });
+    ExpectOneCutLine(testing::internal::GetCapturedStderr());
+    EXPECT_FALSE(once->Sounding());
+    ASSERT_EQ(pass.size() % format.FrameBytes(), 0u);
+    EXPECT_NEAR(static_cast<double>(pass.size() / format.FrameBytes()), secondsBeforeJunk_ * format.rate,
+                kFrameSamples * format.rate / 44100.0)
+        << "the frames before the junk, and none after it";
+    ASSERT_TRUE(std::any_of(pass.begin(), pass.end(), [](uint8_t byte) { return byte != 0; })) << "it sounds";
+
+    // Each pass of the looping play is compared, as it comes, with the play
+    // in the background: the same bytes from the beginning up to the junk.
+    testing::internal::CaptureStderr();
+    std::unique_ptr<kit::detail::MusicStream> looping = Play(true);
+    ASSERT_NE(looping, nullptr);
+    size_t at = 0;
+    size_t differing = 0;
+    const size_t pulled = Pull(*looping, 3 * pass.size() + 1, [&](const uint8_t* bytes, size_t size) {
+        while (size > 0) {
+            const size_t span = std::min(size, pass.size() - at);
+            differing += std::memcmp(bytes, pass.data() + at, span) != 0;
+            bytes += span;
+            size -= span;
+            at = (at + span) % pass.size();
+        }
+    });
+    ExpectOneCutLine(testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(looping->Sounding());
+    EXPECT_GT(pulled, 3 * pass.size()) << "three passes and more";
+    EXPECT_EQ(differing, 0u) << "every pass is the play from the beginning up to the junk";
+
+    testing::internal::CaptureStderr();
+    std::unique_ptr<kit::detail::MusicStream> next = Play(true);
+    ASSERT_NE(next, nullptr);
+    Pull(*next, pass.size() + 1, [](const uint8_t*, size_t) {});
+    ExpectOneCutLine(testing::internal::GetCapturedStderr());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kit, MusicStreamJunkTest, testing::ValuesIn(kFormats),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Past the bound nothing is held and the file stays for what comes next (the

@@ -4,9 +4,7 @@
 // the mixer's passes, and no longer than it needs.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -53,6 +51,9 @@ public:
     MixerOutput(const MixerOutput&) = delete;
     MixerOutput& operator=(const MixerOutput&) = delete;
 
+    // Passes mixed since this began to watch.
+    int Passes() const { return passes_; }
+
     // Waits, a few seconds at most, for a pass that carries sound, counting
     // from now.
     bool Sounds() {
@@ -64,37 +65,13 @@ public:
 
 private:
     static void Seen(void* self, Uint8* stream, int bytes) {
+        ++static_cast<MixerOutput*>(self)->passes_;
         if (std::any_of(stream, stream + bytes, [](Uint8 byte) { return byte != 0; }))
             ++static_cast<MixerOutput*>(self)->passesWithSound_;
     }
 
+    std::atomic<int> passes_{0};
     std::atomic<int> passesWithSound_{0};
-};
-
-// Standard error goes to a file while this lives, to be read as it grows
-// (the mixer's thread writes there too).
-class StderrToFile {
-public:
-    explicit StderrToFile(std::string path) : path_(std::move(path)) {
-        std::fflush(stderr);
-        saved_ = ::dup(2);
-        const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        ::dup2(fd, 2);
-        ::close(fd);
-    }
-    ~StderrToFile() {
-        std::fflush(stderr);
-        ::dup2(saved_, 2);
-        ::close(saved_);
-    }
-    StderrToFile(const StderrToFile&) = delete;
-    StderrToFile& operator=(const StderrToFile&) = delete;
-
-    std::string Text() const { return test_support::ReadFileBytes(path_); }
-
-private:
-    std::string path_;
-    int saved_ = -1;
 };
 
 using StreamedMusicTest = KitTest;
@@ -237,35 +214,76 @@ TEST_F(StreamedMusicTest, PlaysTheFileItCheckedWithoutACopyOfIt) {
         testing::ExitedWithCode(0), "");
 }
 
-// Junk in mid-stream that the decoder cannot step over ends the pass there:
-// one line on standard error names the file and the second, and the looping
-// play goes on from the start. The junk comes more than 8 s in, or the track
-// would not be streamed, so this waits that long.
-TEST_F(StreamedMusicTest, JunkInMidStreamEndsThePassSayingWhere) {
+// Music with junk in mid-file 8.2 s in is streamed, its frames counted up to
+// the junk, and its looping play sounds through the mixer. Where the pass
+// ends, what the line says and how the play goes on are pulled from the
+// stream directly (MusicStreamJunkTest), without waiting 8 s of mixing.
+TEST_F(StreamedMusicTest, JunkInMidStreamIsStreamedAndSounds) {
     const std::vector<std::string> tracks = ProjectTracks();
-    const std::string beforeJunk = test_support::Mp3FramesLasting(tracks, 8.2);
     const std::string path = PathFor("junk.mp3");
-    WriteFile(path, beforeJunk + std::string(5000, 'x') + test_support::Mp3FramesLasting(tracks, 5));
+    WriteFile(path, test_support::Mp3FramesLasting(tracks, 8.2) + std::string(5000, 'x') +
+                        test_support::Mp3FramesLasting(tracks, 5));
     const int music = kit::LoadSound(path.c_str(), 3, kit::SoundUse::Music);
     ASSERT_GT(music, 0);
     ASSERT_EQ(kit::test::DecodedFrames(music), 0) << "streamed";
-    char cutAt[32];
-    std::snprintf(cutAt, sizeof cutAt, "cut at %.1f s", test_support::Mp3FramesSeconds(beforeJunk));
+    MixerOutput output;
+    ASSERT_EQ(kit::PlaySound(music, kit::PlayMode::Loop), 0);
+    EXPECT_TRUE(output.Sounds());
+    EXPECT_EQ(kit::test::ActivePlays(music), 1);
+}
 
-    std::string err;
-    {
-        StderrToFile capture(PathFor("stderr.txt"));
-        MixerOutput output;
-        ASSERT_EQ(kit::PlaySound(music, kit::PlayMode::Loop), 0);
-        const Uint64 deadline = SDL_GetTicks64() + 15000;
-        while (capture.Text().find('\n') == std::string::npos && SDL_GetTicks64() < deadline) SDL_Delay(50);
-        EXPECT_TRUE(output.Sounds()) << "the looping play goes on from the start";
-        EXPECT_EQ(kit::test::ActivePlays(music), 1);
-        err = capture.Text();
+// Two streamed tracks attached to the mixer's music hook and taken off it
+// again while the mixer runs: played, played again, taking the hook over from
+// each other, stopped, deleted while attached or not, and loaded again. The
+// rounds go on until the mixer has made several passes among them, so that
+// its thread fills from streams that the test thread is swapping. Under the
+// sanitizers (make test-asan), a pass on a stream already freed, or one
+// racing its attaching, stops the test.
+TEST_F(StreamedMusicTest, HookAttachAndDetachHoldWhileTheMixerRuns) {
+    const std::string firstPath = PathFor("first.mp3");
+    const std::string secondPath = PathFor("second.mp3");
+    WriteFile(firstPath, test_support::Mp3FramesLasting(ProjectTracks(), 9));
+    WriteFile(secondPath, test_support::Layer1Frames(1100));  // 8.8 s
+    auto load = [](const std::string& path) { return kit::LoadSound(path.c_str(), 3, kit::SoundUse::Music); };
+    int first = load(firstPath);
+    int second = load(secondPath);
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    ASSERT_EQ(kit::test::DecodedFrames(first) + kit::test::DecodedFrames(second), 0) << "both streamed";
+
+    constexpr int kMinRounds = 300;
+    constexpr int kMinPasses = 5;
+    MixerOutput output;
+    const Uint64 deadline = SDL_GetTicks64() + 10000;
+    int rounds = 0;
+    for (; rounds < kMinRounds || (output.Passes() < kMinPasses && SDL_GetTicks64() < deadline); ++rounds) {
+        ASSERT_EQ(kit::PlaySound(first, kit::PlayMode::Loop), 0);
+        ASSERT_EQ(kit::PlaySound(first, kit::PlayMode::Background), 0) << "a fresh play takes over";
+        ASSERT_EQ(kit::PlaySound(second, kit::PlayMode::Loop), 0);
+        ASSERT_EQ(kit::test::ActivePlays(first), 0);
+        ASSERT_EQ(kit::test::ActivePlays(second), 1);
+        ASSERT_EQ(kit::StopSound(first), 0);
+        ASSERT_EQ(kit::test::ActivePlays(second), 1) << "stopping the other track leaves this one";
+        ASSERT_EQ(kit::PlaySound(first, kit::PlayMode::Loop), 0);
+        ASSERT_EQ(kit::StopSound(first), 0);
+        ASSERT_EQ(kit::PlaySound(second, kit::PlayMode::Background), 0);
+        // A load counts the file's frames, a few hundred small reads, so a
+        // track goes and comes back every 8th round only: by turns the one
+        // attached and the other.
+        if (rounds % 8 == 7) {
+            const bool firstGoes = rounds / 8 % 2 != 0;
+            int& gone = firstGoes ? first : second;
+            ASSERT_EQ(kit::DeleteSound(gone), 0);
+            gone = load(firstGoes ? firstPath : secondPath);
+            ASSERT_GT(gone, 0);
+        }
     }
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    EXPECT_NE(err.find(path), std::string::npos) << err;
-    EXPECT_NE(err.find(cutAt), std::string::npos) << err << " lacks " << cutAt;
+    const int passes = output.Passes();
+    std::fprintf(stderr, "%d rounds, %d mixer passes among them\n", rounds, passes);
+    EXPECT_GE(passes, kMinPasses) << "the mixer ran all through the rounds";
+    kit::StopSound(first);
+    kit::StopSound(second);
+    EXPECT_EQ(kit::test::SoundingPlays(), 0);
 }
 
 }  // namespace
