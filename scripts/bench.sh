@@ -38,6 +38,15 @@ echo
 echo "bench: battle logic on the kit's test mode, ${BENCH_FRAMES:-36000} frames" >&2
 (cd "$work/game" && "$build/bench/bench_logic_frames" --frames "${BENCH_FRAMES:-36000}") >"$figures"
 
+# id3v2_padding BYTES: an ID3v2 tag (a 10-byte header) whose body is BYTES of
+# zeros. The size in its header is syncsafe: seven bits a byte.
+id3v2_padding() {
+    local bits
+    printf 'ID3\004\000\000'
+    for bits in 21 14 7 0; do printf "\\$(printf %o $(($1 >> bits & 0x7F)))"; done
+    head -c "$1" /dev/zero
+}
+
 # A file of the project's sounds joined end to end up to the 32 MiB file
 # limit, its header claiming only the short first piece, loaded as an effect
 # in a process of its own.
@@ -61,12 +70,7 @@ echo "effect_load.file_bytes $(stat -c %s "$joined")" >>"$figures"
 echo "bench: a 32 MiB file of 179 s of sounds and a tag loaded as an effect" >&2
 tagged=$work/tagged.mp3
 for track in 1 2 3 1 2 3 1; do cat "$root/res/sounds_01/battle_00$track.mp3"; done >"$tagged"
-body=$(((32 << 20) - $(stat -c %s "$tagged") - 10))
-{
-    printf 'ID3\004\000\000'
-    for bits in 21 14 7 0; do printf "\\$(printf %o $((body >> bits & 0x7F)))"; done
-    head -c "$body" /dev/zero
-} >>"$tagged"
+id3v2_padding $(((32 << 20) - $(stat -c %s "$tagged") - 10)) >>"$tagged"
 echo "effect_load_tagged.file_bytes $(stat -c %s "$tagged")" >>"$figures"
 (cd "$work/game" && "$build/bench/bench_effect_load_peak" "$tagged" effect_load_tagged) >>"$figures" \
     2>"$work/effect_load.err" || {
@@ -82,7 +86,7 @@ echo "bench: the six sounds at 32 MiB" >&2
 # capped FILE TRACK...: the tag, then the tracks (by number) in turn, each
 # taken while it fits; with no track named, as many of them as fit.
 capped() {
-    local file=$1 size=0 track bits
+    local file=$1 size=0 track
     shift
     local tracks=("$@") cap=$(((32 << 20) - 10))
     {
@@ -100,11 +104,8 @@ capped() {
             done
         fi
     } >"$file.frames"
-    local body=$((cap - $(stat -c %s "$file.frames")))
     {
-        printf 'ID3\004\000\000'
-        for bits in 21 14 7 0; do printf "\\$(printf %o $((body >> bits & 0x7F)))"; done
-        head -c "$body" /dev/zero
+        id3v2_padding $((cap - $(stat -c %s "$file.frames")))
         cat "$file.frames"
     } >"$file"
     rm "$file.frames"
