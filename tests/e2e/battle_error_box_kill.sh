@@ -19,15 +19,7 @@ box=$(e2e_wait_for_error_box "$pid") || fail "no error box"
 olvarin=$(pgrep -P "$pid" -x olvarin) || fail "no olvarin process under timeout"
 kill -KILL "$olvarin" || fail "could not kill olvarin"
 e2e_end "$pid" 2>/dev/null  # timeout ends by the same signal: no job report
-
-# Microseconds.
-now() { echo "${EPOCHREALTIME/./}"; }
-box_shown() { xwininfo -root -tree 2>/dev/null | grep -q "^ *$box "; }
-deadline=$(($(now) + 1000000))
-while box_shown; do
-    (($(now) < deadline)) || fail "the box is still up a second after its program was killed"
-    sleep 0.05
-done
+e2e_await_box_gone "$box" "$(e2e_now_us)" "its program was killed"
 
 status=0
 e2e_end "$sender_pid" || status=$?

@@ -31,25 +31,18 @@ number=$(kill -l "$signal") || fail "no signal named $signal"
 caught=$(awk '/^SigCgt:/ {print $2}' "/proc/$olvarin/status")
 (((16#$caught >> (number - 1)) & 1)) || fail "olvarin does not catch SIG$signal (caught mask $caught)"
 
-# Microseconds.
-now() { echo "${EPOCHREALTIME/./}"; }
-box_shown() { xwininfo -root -tree 2>/dev/null | grep -q "^ *$box "; }
 # A zombie has ended; timeout reaps it at once.
 running() { [[ -r "/proc/$olvarin/status" ]] && ! grep -q '^State:[[:space:]]*Z' "/proc/$olvarin/status"; }
 
 kill -s "$signal" "$olvarin" || fail "could not send SIG$signal to olvarin"
-sent=$(now)
-deadline=$((sent + 1000000))
-while box_shown; do
-    (($(now) < deadline)) || fail "the box is still up a second after SIG$signal"
-    sleep 0.02
-done
-box_gone=$((($(now) - sent) / 1000))
+sent=$(e2e_now_us)
+e2e_await_box_gone "$box" "$sent" "SIG$signal"
+box_gone=$((($(e2e_now_us) - sent) / 1000))
 while running; do
-    (($(now) < deadline)) || fail "olvarin still runs a second after SIG$signal"
+    (($(e2e_now_us) < sent + 1000000)) || fail "olvarin still runs a second after SIG$signal"
     sleep 0.02
 done
-ended=$((($(now) - sent) / 1000))
+ended=$((($(e2e_now_us) - sent) / 1000))
 
 status=0
 e2e_end "$pid" || status=$?

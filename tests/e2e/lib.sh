@@ -153,6 +153,19 @@ e2e_wait_for_error_box() {
     return 1
 }
 
+# e2e_now_us: the time in microseconds.
+e2e_now_us() { echo "${EPOCHREALTIME/./}"; }
+
+# e2e_await_box_gone BOX SINCE_US WHAT: waits until window BOX has left the
+# screen. Fails, naming WHAT, once a second has passed since SINCE_US.
+e2e_await_box_gone() {
+    local deadline=$(($2 + 1000000))
+    while xwininfo -root -tree 2>/dev/null | grep -q "^ *$1 "; do
+        (($(e2e_now_us) < deadline)) || fail "the box is still up a second after $3"
+        sleep 0.02
+    done
+}
+
 # e2e_geometry -id ID | -root: the window's place on the screen and its size,
 # "X Y WIDTH HEIGHT".
 e2e_geometry() {

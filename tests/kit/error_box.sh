@@ -30,11 +30,7 @@ Return)
 TERM)
     program_pid=$(pgrep -P "$pid") || fail "no program under timeout"
     kill -TERM "$program_pid" || fail "could not send SIGTERM"
-    deadline=$((${EPOCHREALTIME/./} + 1000000))
-    while xwininfo -root -tree 2>/dev/null | grep -q "^ *$box "; do
-        ((${EPOCHREALTIME/./} < deadline)) || fail "the box is still up a second after SIGTERM"
-        sleep 0.02
-    done
+    e2e_await_box_gone "$box" "$(e2e_now_us)" SIGTERM
     window="window closed"
     ;;
 *) fail "unknown end: $end" ;;
