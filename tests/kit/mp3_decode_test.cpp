@@ -149,9 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Kit, MusicStreamFormatTest, testing::ValuesIn(kFormats)
 class MusicStreamJunkTest : public testing::TestWithParam<FormatCase> {
 protected:
     void SetUp() override {
-        std::vector<std::string> project;
-        for (const char* name : {"battle_001.mp3", "battle_002.mp3", "battle_003.mp3"})
-            project.push_back(test_support::ReadFileBytes(std::string(OLV_SOURCE_RES "/sounds_01/") + name));
+        const std::vector<std::string> project = test_support::ProjectMusic(OLV_SOURCE_RES);
         const std::string beforeJunk = test_support::Mp3FramesLasting(project, 8.2);
         std::ofstream(path_, std::ios::binary)
             << beforeJunk + std::string(5000, 'x') + test_support::Mp3FramesLasting(project, 5);

@@ -28,14 +28,6 @@ namespace {
 
 using test_support::Mp3Wrapping;
 
-// The project's three battle tracks, whole.
-std::vector<std::string> ProjectTracks() {
-    std::vector<std::string> tracks;
-    for (const char* name : {"battle_001.mp3", "battle_002.mp3", "battle_003.mp3"})
-        tracks.push_back(test_support::ReadFileBytes(std::string(OLV_SOURCE_RES "/sounds_01/") + name));
-    return tracks;
-}
-
 void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
@@ -105,8 +97,9 @@ class LongMusicWrappingTest : public StreamedMusicTest, public testing::WithPara
 
 TEST_P(LongMusicWrappingTest, LoadsLoopsAndSoundsAtAnyLength) {
     const WrappingCase& c = GetParam();
-    const std::string frames = c.layer1 ? test_support::Layer1Frames(c.seconds * 48000 / 384)
-                                        : test_support::Mp3FramesLasting(ProjectTracks(), c.seconds);
+    const std::string frames =
+        c.layer1 ? test_support::Layer1Frames(c.seconds * 48000 / 384)
+                 : test_support::Mp3FramesLasting(test_support::ProjectMusic(OLV_SOURCE_RES), c.seconds);
     const std::string path = PathFor("music.mp3");
     WriteFile(path, test_support::WrapMp3(frames, c.wrapping));
     const int music = kit::LoadSound(path.c_str(), 3, kit::SoundUse::Music);
@@ -161,9 +154,10 @@ INSTANTIATE_TEST_SUITE_P(Kit, EightSecondSplitTest, testing::ValuesIn(kSplit),
 // piece at a time: the file is never whole in this process's memory.
 std::string LargestTrack(const std::string& path) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    const std::vector<std::string> tracks = test_support::ProjectMusic(OLV_SOURCE_RES);
     uint64_t size = 0;
     for (bool room = true; room;) {
-        for (const std::string& track : ProjectTracks()) {
+        for (const std::string& track : tracks) {
             room = size + track.size() <= (uint64_t{32} << 20);
             if (!room) break;
             out << track;
@@ -219,7 +213,7 @@ TEST_F(StreamedMusicTest, PlaysTheFileItCheckedWithoutACopyOfIt) {
 // ends, what the line says and how the play goes on are pulled from the
 // stream directly (MusicStreamJunkTest), without waiting 8 s of mixing.
 TEST_F(StreamedMusicTest, JunkInMidStreamIsStreamedAndSounds) {
-    const std::vector<std::string> tracks = ProjectTracks();
+    const std::vector<std::string> tracks = test_support::ProjectMusic(OLV_SOURCE_RES);
     const std::string path = PathFor("junk.mp3");
     WriteFile(path, test_support::Mp3FramesLasting(tracks, 8.2) + std::string(5000, 'x') +
                         test_support::Mp3FramesLasting(tracks, 5));
@@ -242,7 +236,7 @@ TEST_F(StreamedMusicTest, JunkInMidStreamIsStreamedAndSounds) {
 TEST_F(StreamedMusicTest, HookAttachAndDetachHoldWhileTheMixerRuns) {
     const std::string firstPath = PathFor("first.mp3");
     const std::string secondPath = PathFor("second.mp3");
-    WriteFile(firstPath, test_support::Mp3FramesLasting(ProjectTracks(), 9));
+    WriteFile(firstPath, test_support::Mp3FramesLasting(test_support::ProjectMusic(OLV_SOURCE_RES), 9));
     WriteFile(secondPath, test_support::Layer1Frames(1100));  // 8.8 s
     auto load = [](const std::string& path) { return kit::LoadSound(path.c_str(), 3, kit::SoundUse::Music); };
     int first = load(firstPath);

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "tests/support/files.h"
+
 namespace test_support {
 namespace {
 
@@ -292,6 +294,14 @@ double Mp3FramesSeconds(const std::string& mp3) {
     double seconds = 0;
     for (const Frame& frame : SoundFrames(mp3)) seconds += frame.seconds;
     return seconds;
+}
+
+std::vector<std::string> ProjectMusic(const std::string& res) {
+    std::vector<std::string> tracks;
+    for (const char* name : {"battle_001.mp3", "battle_002.mp3", "battle_003.mp3"}) {
+        tracks.push_back(ReadFileBytes(res + "/sounds_01/" + name));
+    }
+    return tracks;
 }
 
 }  // namespace test_support

@@ -8,6 +8,10 @@
 
 namespace test_support {
 
+// The project's three battle tracks (sounds_01/battle_001.mp3 to battle_003.mp3 under the res folder given),
+// whole; a track that cannot be read is empty.
+std::vector<std::string> ProjectMusic(const std::string& res);
+
 // What stands before or around the MPEG audio frames of a music file.
 enum class Mp3Wrapping { None, TextBefore, ApeTagBefore, RiffWave };
 
