@@ -16,9 +16,9 @@ constexpr int kMaxLinks = 40;
 using Names = std::vector<std::string>;
 
 // Puts the names of path in front of those still to walk. A path that ends in
-// "/" names a folder, so a "." is added after its last name. That name must
-// then be a folder, and where nothing follows, the walk refuses the path, as
-// it refuses any path that names a folder.
+// "/" names a folder, so a "." is added after its last name. The walk then
+// needs that name to be a folder. If the "." is the walk's last name, the
+// walk refuses the path, as it refuses any path that names a folder.
 void PushNames(const std::string& path, Names& pending) {
     Names names;
     size_t start = 0;
@@ -44,9 +44,9 @@ bool IsSharedStickyFolder(const struct stat& folder) {
 
 // Whether the saver may rely on an entry of folder: a link to follow, or what
 // holds the name to be written. In a shared sticky folder it must belong to
-// the saver or the folder's owner. And it must have no other name: anyone may
-// put a hard link there to the saver's own file or link, and the entry then
-// belongs to the saver. The kernel's own guard against such links
+// the saver or the folder's owner. It must also have no other name. Anyone
+// may put a hard link there to the saver's own file or link, and that entry
+// belongs to the saver. The kernel's guard against such links
 // (fs.protected_hardlinks) may be off.
 bool MayTrust(int folder, const struct stat& entry) {
     struct stat st;

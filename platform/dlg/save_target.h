@@ -32,13 +32,14 @@ struct SaveTarget {
 // on the way is missing, not a folder or not open to the saver; the path
 // names a folder; a link leads nowhere (dangling, a loop, too many links).
 //
-// A folder that every user may write in and that is sticky, as /tmp is, is
-// where another user can plant a name for the saver to stumble on. There a
-// link is followed only when it belongs to the saver (the effective user) or
-// to the folder's owner, and a name that is already taken at the end of the
-// walk is used only when what holds it belongs to one of these two; otherwise
-// the walk is refused. A link or file there with other names (hard links) is
-// refused too, whoever owns it. This holds whatever the machine's own
+// In a sticky folder that every user may write in, as /tmp is, another user
+// can plant a name for the saver to stumble on. So there:
+// - a link is followed only when it belongs to the saver (the effective
+//   user) or to the folder's owner;
+// - a name already taken at the end of the walk is used only when what holds
+//   it belongs to one of these two;
+// - a link or file with other names (hard links) is refused, whoever owns it.
+// Otherwise the walk is refused. This holds whatever the machine's own
 // protections are.
 std::optional<SaveTarget> FindSaveTarget(const std::string& path);
 

@@ -203,9 +203,9 @@ void TextFileWriter::ReplaceTarget() {
     struct stat st;
     if (::fstatat(folder, newName_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
         !SameRegularFile(st, *target_.existing)) {
-        // Should putting it back fail, or the hidden name since hold something
-        // else, that name is kept: only the new file is ever removed. What it
-        // holds may be the user's old file, so the user is told where it is.
+        // Only our own new file is ever removed. If the swap back fails, or
+        // the hidden name now holds something else, that name is kept. What it
+        // holds may be the user's old file, so one line says where it is.
         if (::renameat2(folder, newName_.c_str(), folder, name, RENAME_EXCHANGE) != 0 || !HoldsNewFile()) {
             std::fprintf(stderr,
                          "%s: %s was not saved: another file took its name during the save, and "

@@ -36,11 +36,11 @@ public:
     // we may not write in unless it already holds the target as a regular
     // file we may write (then written in place). A symbolic link is followed
     // and never replaced: the file it points at is the one written, and a
-    // link that leads nowhere (dangling, or a loop) is refused. In a sticky
-    // folder that every user may write in (such as /tmp), a link or file that
-    // belongs neither to the saver nor to the folder's owner is refused too,
-    // at any step of the path: another user may have put it there as a trap.
-    // So is one there with other names (hard links), whoever owns it.
+    // link that leads nowhere (dangling, or a loop) is refused.
+    // Another user may lay a trap in a sticky folder that every user may
+    // write in, such as /tmp. There a link or file is refused, at any step of
+    // the path, unless it belongs to the saver or to the folder's owner. One
+    // there with other names (hard links) is refused whoever owns it.
     bool Create(const std::string& path);
 
     // Queues text; "\n" becomes CR LF. Nothing reaches the file before Flush
@@ -52,17 +52,17 @@ public:
     // is then removed.
     void Flush();
 
-    // Flushes, syncs and closes the new file and puts it in the target's place
-    // in one step (in place: flushes, syncs and closes the target). Throws
-    // FileError as Flush does, and when the target's name no longer holds
-    // what Create found there (another file, a FIFO, or anything at a name
-    // that was free); that is left as it was, and only a target written in
-    // place is then changed. Should a race leave a file other than the new one
-    // under the new file's hidden name, it may be the user's old file: it is
-    // kept there, and one line on standard error names it. A file system that
-    // cannot exchange two names in one step (NFS) gets a check and then a
-    // rename: something put at the target's name between the two is replaced
-    // there.
+    // Flushes, syncs and closes the new file, and puts it in the target's
+    // place in one step. In place, it flushes, syncs and closes the target.
+    // Throws FileError as Flush does. It also throws when the target's name
+    // no longer holds what Create found there: another file, a FIFO, or
+    // anything at a name that was free. What is there is left as it was.
+    // A second racing rename can leave another file under the new file's
+    // hidden name. That file may be the user's old one, so it is kept, and one
+    // line on standard error names it.
+    // A file system that cannot exchange two names in one step (NFS) gets a
+    // check and then a rename. Something put at the target's name between the
+    // two is then replaced.
     void Commit();
 
     const std::string& Path() const { return path_; }

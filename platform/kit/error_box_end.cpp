@@ -45,8 +45,8 @@ bool MakeShared() {
     return true;
 }
 
-// Async-signal-safe only. Runs in SDL's child too, which inherits it: there
-// it kills the child itself, and the flag it sets ends the program as well.
+// Async-signal-safe only. SDL's box child inherits this handler too. A signal
+// there kills the child itself, and the flag it sets ends the program too.
 void EndTheBox(int) {
     const int savedErrno = errno;
     if (!shared->endRequested.exchange(true)) {

@@ -125,8 +125,8 @@ enum class SoundUse { Music, Effect };
 //   error.
 // - Music: decoded at load when its frames last at most 8 s; longer music is
 //   streamed: decoded as it plays, by the same decoder, from the file opened
-//   at the load (whatever is put at its path later is not played). A file
-//   loads, plays or is refused the same way at any length.
+//   at the load (whatever is put at its path later is not played). What
+//   plays short plays long too.
 // buffers: how many plays of the sound may overlap.
 int LoadSound(const char* path, int buffers, SoundUse use);
 // From the start. A decoded sound plays from memory on channels, in the

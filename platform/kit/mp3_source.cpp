@@ -49,13 +49,14 @@ void DecoderDelete::operator()(mpg123_handle* handle) const {
 
 // Gapless decoding stays on. It cuts the samples that the encoder added
 // before and after the sound, which the first frame's Info header counts. So
-// a sound starts at once and lasts as long as what was encoded, and a looping
-// track comes round without a gap. The header's frame count does not end the
-// decoding: libmpg123 takes frames past it as joined on (its default;
-// MPG123_NO_FRANKENSTEIN would stop there) and passes them whole, so a file
-// of pieces joined end to end decodes to its last frame. libmpg123 resamples
-// to the rate asked for (to within a few samples of the exact length) and
-// mixes down or doubles the file's channels.
+// a sound starts at once, lasts as long as what was encoded, and a looping
+// track comes round without a gap.
+// The header's frame count does not end the decoding. libmpg123 takes frames
+// past it as joined on and passes them whole (MPG123_NO_FRANKENSTEIN would
+// stop there). So a file of pieces joined end to end decodes to its last
+// frame.
+// libmpg123 resamples to the rate asked for, to within a few samples of the
+// exact length, and mixes down or doubles the file's channels.
 Mp3Decoder OpenMp3Decoder(int rate, int channels, Mp3Source& source, std::string& error) {
     static const int initialised = mpg123_init();  // needed once by older releases
     if (initialised != MPG123_OK) {

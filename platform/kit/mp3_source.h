@@ -17,11 +17,11 @@ struct DecoderDelete {
 };
 using Mp3Decoder = std::unique_ptr<mpg123_handle_struct, DecoderDelete>;
 
-// Where a decoder reads from: bytes in memory, or a file read by offset
-// (never past the size it was checked at). Being able to seek, the decoder
-// passes over an ID3v2 tag (at the start or in mid-file) by a seek: fed the
-// bytes instead, it would hold a copy of the whole tag until its end arrived.
-// It must outlive the decoder reading it.
+// Where a decoder reads from: bytes in memory, or a file read by offset, never
+// past the size it was checked at. The decoder may seek in it. So it passes
+// over an ID3v2 tag, at the start or in mid-file, by a seek. Fed the bytes
+// instead, it would hold a copy of the whole tag until the tag's end came.
+// The source must outlive the decoder reading it.
 struct Mp3Source {
     const unsigned char* data = nullptr;
     const RegularFile* file = nullptr;
@@ -35,10 +35,10 @@ struct Mp3Source {
 };
 
 // A decoder of source into 16-bit samples at rate, mono (channels 1) or
-// stereo (any other), keeping that one format when the file changes rate
-// between frames. Quiet: its reasons come back as results, never as lines
-// of its own on standard error, which would name no file. An ID3v2 tag is
-// skipped unread. Null with error set on failure.
+// stereo (any other). It keeps that one format when the file changes rate
+// between frames. It is quiet: its reasons come back as results, never as
+// lines of its own on standard error, which would name no file. An ID3v2 tag
+// is skipped unread. Null with error set on failure.
 Mp3Decoder OpenMp3Decoder(int rate, int channels, Mp3Source& source, std::string& error);
 
 // Reads source again from its start, as a freshly opened decoder does;

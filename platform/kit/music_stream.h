@@ -1,8 +1,7 @@
 // Long music decoded as it plays, on the mixer's thread, into the buffer the
-// mixer hands over, from its file read by offset: nothing of the file is held
-// but what the decoder buffers. The decoder is the one decoded sounds use,
-// set up the same way, so a file plays, or is refused, the same way at any
-// length.
+// mixer hands over. It reads its file by offset, so nothing of the file is
+// held but what the decoder buffers. The decoder is the one decoded sounds
+// use, set up the same way: what plays short plays long too.
 #pragma once
 
 #include <atomic>
@@ -29,14 +28,14 @@ public:
     MusicStream(const MusicStream&) = delete;
     MusicStream& operator=(const MusicStream&) = delete;
 
-    // Writes the next bytes of the play into out (a whole number of sample
-    // frames) and returns how many it wrote: fewer once a play that does not
-    // loop has ended, the rest of out left as it was (the mixer hands over
-    // silence). A looping play goes on from the start, unless a pass from the
-    // start gave nothing. Where decoding stops at junk, the pass ends there and
-    // one line on standard error (once per play) names the file and the
-    // second. Called from one thread at a time (the mixer's, while attached
-    // to it).
+    // Writes the next bytes of the play into out, a whole number of sample
+    // frames, and returns how many it wrote. Once a play that does not loop
+    // has ended it writes fewer, and leaves the rest of out as it was (the
+    // mixer hands over silence). A looping play goes on from the start,
+    // unless a pass from the start gave nothing.
+    // Where decoding stops at junk, the pass ends there. One line on standard
+    // error names the file and the second, once per play.
+    // Called from one thread at a time: the mixer's, while attached to it.
     size_t Fill(uint8_t* out, size_t bytes);
     // False once the play has ended. From any thread.
     bool Sounding() const { return sounding_.load(std::memory_order_relaxed); }
