@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-mixer-dev libmpg123-dev libx11-dev libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev
+  libacl1-dev libattr1-dev
   fonts-ipafont-gothic
   qt6-base-dev qt6-qpa-plugins libqt6test6 qt6-translations-l10n
   libgtest-dev

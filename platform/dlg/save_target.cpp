@@ -89,7 +89,7 @@ std::optional<SaveTarget> FindSaveTarget(const std::string& path) {
         UniqueFd entry(::openat(folder.Get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         if (!entry) {
             if (last && errno == ENOENT && !lastWasLink) {
-                return SaveTarget{std::move(folder), name, std::nullopt};
+                return SaveTarget{std::move(folder), name, std::nullopt, UniqueFd()};
             }
             return std::nullopt;
         }
@@ -108,7 +108,7 @@ std::optional<SaveTarget> FindSaveTarget(const std::string& path) {
         }
         if (last) {
             if (!MayTrust(folder.Get(), st)) return std::nullopt;
-            return SaveTarget{std::move(folder), name, st};
+            return SaveTarget{std::move(folder), name, st, std::move(entry)};
         }
         if (!S_ISDIR(st.st_mode)) return std::nullopt;
         folder = std::move(entry);

@@ -1,13 +1,19 @@
 #include "platform/dlg/text_file_writer.h"
 
+#include <attr/libattr.h>
 #include <fcntl.h>
+#include <sys/acl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <random>
+#include <type_traits>
 #include <utility>
 
 #include "platform/dlg/errors.h"
@@ -38,26 +44,101 @@ bool FolderRefusesNewFiles(int error) {
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
-// The new file takes the old one's owner, group and mode. False when it
-// cannot: another owner, or a group not the saver's, cannot be given away.
-bool TakeOwnerAndMode(int fd, const struct stat& old) {
+// A path to the file open as fd itself, whatever its name is now.
+std::string PathOf(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// What read gives, in a buffer of the size that a first call (no buffer)
+// asks for. Asked again when the value grows between the two calls.
+template <typename Read>
+std::optional<std::string> ReadSized(Read read) {
+    for (;;) {
+        const ssize_t size = read(nullptr, 0);
+        if (size < 0) return std::nullopt;
+        std::string value(static_cast<size_t>(size), '\0');
+        const ssize_t got = read(value.data(), value.size());
+        if (got >= 0 && static_cast<size_t>(got) <= value.size()) {
+            value.resize(static_cast<size_t>(got));
+            return value;
+        }
+        if (got < 0 && errno != ERANGE) return std::nullopt;
+    }
+}
+
+// Gives the new file each extended attribute of the old one that the saver
+// can see, as cp --preserve=all does. Access lists are left to
+// CopyAccessList; libattr's check also leaves out what /etc/xattr.conf says
+// never to copy. An attribute the new file already holds with the same value
+// (a security label the system gave it) is not set again. False when an
+// attribute cannot be read or set. libattr's own copy functions do not fit:
+// attr_copy_file lists with llistxattr, which stops at the /proc link instead
+// of following it, and attr_copy_fd needs the old file open for reading.
+bool CopyAttributes(const std::string& oldPath, int fd) {
+    const std::optional<std::string> names =
+        ReadSized([&](char* buffer, size_t size) { return ::listxattr(oldPath.c_str(), buffer, size); });
+    if (!names) return errno == ENOTSUP;  // the file system keeps none
+    size_t end = 0;
+    for (size_t at = 0; at < names->size(); at = end + 1) {
+        end = names->find('\0', at);
+        if (end == std::string::npos) end = names->size();
+        const std::string name = names->substr(at, end - at);
+        if (name.empty() || attr_copy_check_permissions(name.c_str(), nullptr) == 0) continue;
+        const std::optional<std::string> value = ReadSized(
+            [&](char* buffer, size_t size) { return ::getxattr(oldPath.c_str(), name.c_str(), buffer, size); });
+        if (!value) {
+            if (errno == ENODATA) continue;  // removed since it was listed
+            return false;
+        }
+        const std::optional<std::string> held =
+            ReadSized([&](char* buffer, size_t size) { return ::fgetxattr(fd, name.c_str(), buffer, size); });
+        if (held == value) continue;
+        if (::fsetxattr(fd, name.c_str(), value->data(), value->size(), 0) != 0) return false;
+    }
+    return true;
+}
+
+struct AclFree {
+    void operator()(void* acl) const { acl_free(acl); }
+};
+using AccessList = std::unique_ptr<std::remove_pointer_t<acl_t>, AclFree>;
+
+// Gives the new file the old one's access list. A list that says no more than
+// the mode also clears what the new file took from the folder's default list.
+// False when it cannot be read or set.
+bool CopyAccessList(const std::string& oldPath, int fd) {
+    const AccessList acl(acl_get_file(oldPath.c_str(), ACL_TYPE_ACCESS));
+    if (!acl) return errno == ENOTSUP;  // the file system has none: the mode says it all
+    return acl_set_fd(fd, acl.get()) == 0;
+}
+
+// Makes the new file stand as the old one stands: owner and group, extended
+// attributes, access list, and then the mode. A change of owner clears the
+// set-id bits and file capabilities, so the owner comes first and the mode
+// last. The old file is read through oldFile, the path-only descriptor that
+// the walk checked. Its /proc path reaches that file, readable to the saver
+// or not, and never another file put at its name since; without /proc
+// nothing can be read. False when anything cannot be carried over: another
+// owner, or a group not the saver's, cannot be given away, and some
+// attributes may be set by root alone.
+bool StandAsTheOldFile(int fd, int oldFile) {
+    struct stat old;
     struct stat st;
-    if (::fstat(fd, &st) != 0) return false;
+    if (::fstat(oldFile, &old) != 0 || ::fstat(fd, &st) != 0) return false;
     if (st.st_uid != old.st_uid || st.st_gid != old.st_gid) {
         // Checked again: some file systems accept a change of owner and ignore it.
         if (::fchown(fd, old.st_uid, old.st_gid) != 0 || ::fstat(fd, &st) != 0) return false;
         if (st.st_uid != old.st_uid || st.st_gid != old.st_gid) return false;
     }
-    // After the owner: a change of owner clears the set-id bits.
-    return ::fchmod(fd, old.st_mode & 07777) == 0;
+    const std::string oldPath = PathOf(oldFile);
+    return CopyAttributes(oldPath, fd) && CopyAccessList(oldPath, fd) && ::fchmod(fd, old.st_mode & 07777) == 0;
 }
 
 // The full path of name in folder, for a message; the name alone when the
 // folder's path cannot be read.
 std::string PathIn(int folder, const std::string& name) {
     char path[PATH_MAX];
-    const std::string link = "/proc/self/fd/" + std::to_string(folder);
-    const ssize_t length = ::readlink(link.c_str(), path, sizeof path);
+    const ssize_t length = ::readlink(PathOf(folder).c_str(), path, sizeof path);
     if (length <= 0 || length >= static_cast<ssize_t>(sizeof path)) return name;
     const std::string full(path, static_cast<size_t>(length));
     return (full == "/" ? "" : full) + "/" + name;
@@ -111,10 +192,16 @@ bool TextFileWriter::Create(const std::string& path) {
     // A replacement would leave the file's other names holding the old text.
     if (old && old->st_nlink > 1) return OpenInPlace(*old);
 
+    // Beside an old file, the new one is made for the saver alone. Whoever
+    // opened it before it stands as the old file stands would keep a handle
+    // to the text written later. At a free name there is nothing to match:
+    // the file stands as it will stay (0666 less the umask, and the folder's
+    // default access list) from its first moment.
+    const mode_t mode = old ? 0600 : 0666;
     int createError = 0;
     for (int attempt = 0; attempt < 100 && !fd_; ++attempt) {
         newName_ = NewFileName(target_.name);
-        const int fd = ::openat(folder, newName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::openat(folder, newName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         createError = fd < 0 ? errno : 0;
         fd_ = UniqueFd(fd);
         if (!fd_ && createError != EEXIST) break;
@@ -123,8 +210,9 @@ bool TextFileWriter::Create(const std::string& path) {
         newName_.clear();
         return old && FolderRefusesNewFiles(createError) && OpenInPlace(*old);
     }
-    if (old && !TakeOwnerAndMode(fd_.Get(), *old)) {
-        // Rather than hand the file to the saver, it is written where it is.
+    if (old && !StandAsTheOldFile(fd_.Get(), target_.file.Get())) {
+        // Rather than hand the file to the saver or drop what it holds, the
+        // old file is written where it is.
         DropNewFile();
         return OpenInPlace(*old);
     }

@@ -3,13 +3,22 @@
 // file beside the target, and Commit syncs it and puts it in the target's
 // place in one step (exchanged with the old file, which is then removed).
 // A write that fails, or a writer dropped before Commit, removes the new file
-// and leaves the target exactly as it was. The replacement keeps what the old
-// file was: its owner, group and mode.
+// and leaves the target exactly as it was.
+// The replacement stands as the old file stood: owner, group, mode (set-id
+// bits included), access list, and every extended attribute the saver can
+// see, but for those that /etc/xattr.conf says never to copy. Root sees them
+// all; other users do not see trusted ones, and those are lost. The new file
+// is made for the saver alone and takes all this before its first byte, so
+// no one the old file kept out can ever open it. (A file capability, though
+// carried over, goes at the first write: the kernel drops it at any write.)
+// A new file at a name that was free is made as it will stay: mode 0666 less
+// the umask, and the folder's default access list.
 // The target itself is emptied and written in place instead where a
 // replacement would change what the file is or cannot be made: the file has
-// other names (hard links), a new file cannot take its owner, group or mode,
-// or the folder will not take a new file (though the target may be written).
-// A failure there, or a writer dropped before Commit, leaves it holding what
+// other names (hard links), a new file cannot take its owner, group, access
+// list or one of its attributes (one the saver may not set, or not read), or
+// the folder will not take a new file (though the target may be written). A
+// failure there, or a writer dropped before Commit, leaves it holding what
 // was flushed so far.
 #pragma once
 
