@@ -25,7 +25,7 @@ struct SaveTarget {
     // What stands at the name when the walk ended; never a link. Empty when
     // nothing does.
     std::optional<struct stat> existing;
-    // That very file, open as a path only, while existing holds it. Through
+    // That very file, open as a path only, when existing holds it. Through
     // it the file's attributes can be read even when its name has since been
     // given to another file.
     UniqueFd file;

@@ -181,6 +181,9 @@ bool TextFileWriter::Create(const std::string& path) {
     target_ = std::move(*target);
     const int folder = target_.folder.Get();
     const std::optional<struct stat>& old = target_.existing;
+    // Only Create reads the old file. Held longer, the descriptor would keep
+    // the old file alive on disk after the commit removes it.
+    const UniqueFd oldFile = std::move(target_.file);
 
     // Only a regular file is ever replaced: a FIFO, device or socket would be
     // swapped for a file (a device node for good). And replacing by rename
@@ -210,7 +213,7 @@ bool TextFileWriter::Create(const std::string& path) {
         newName_.clear();
         return old && FolderRefusesNewFiles(createError) && OpenInPlace(*old);
     }
-    if (old && !StandAsTheOldFile(fd_.Get(), target_.file.Get())) {
+    if (old && !StandAsTheOldFile(fd_.Get(), oldFile.Get())) {
         // Rather than hand the file to the saver or drop what it holds, the
         // old file is written where it is.
         DropNewFile();

@@ -342,10 +342,11 @@ const char* const kAccessList = "u::rw-,u:54321:---,u:54322:rw-,g::r--,g:54321:r
 const std::string kBinaryValue("\0party\0\xff", 8);
 
 // A party file with an access list or attributes of its own, in a folder of
-// its owner (nobody when run as root). The saver is the owner, or root.
+// its owner (nobody when run as root). The saver is the owner, or root where
+// only root can keep what the file has.
 struct KeepCase {
     const char* name;
-    bool rootSaves;
+    const char* rootSaves;  // why only root: the reason to skip elsewhere
     const char* accessList;     // none: the mode alone
     const char* folderDefault;  // the folder's default access list, if any
     mode_t setIdBits;
@@ -357,13 +358,13 @@ void PrintTo(const KeepCase& c, std::ostream* os) {
 }
 
 const KeepCase kKeepCases[] = {
-    {"StrangerShutOutAnotherUserAndGroupMayWrite", false, kAccessList, nullptr, 0,
+    {"StrangerShutOutAnotherUserAndGroupMayWrite", nullptr, kAccessList, nullptr, 0,
      {{"user.party", kBinaryValue}}},
     // A new file takes the folder's default access list; the old file had none.
-    {"NoAccessListInAFolderWithADefaultOne", false, nullptr, "u::rwx,u:54321:rw-,g::r-x,m::rwx,o::---", 0, {}},
+    {"NoAccessListInAFolderWithADefaultOne", nullptr, nullptr, "u::rwx,u:54321:rw-,g::r-x,m::rwx,o::---", 0, {}},
     // A change of owner clears these bits, and setting an access list may too.
-    {"SetIdBitsBesideAnAccessList", true, "u::rwx,u:54321:---,g::rwx,m::rwx,o::---", nullptr, 06000, {}},
-    {"TrustedAndSecurityAttributes", true, nullptr, nullptr, 0,
+    {"SetIdBitsBesideAnAccessList", "a write by anyone but root clears the set-user-id bit", "u::rwx,u:54321:---,g::rwx,m::rwx,o::---", nullptr, 06000, {}},
+    {"TrustedAndSecurityAttributes", "only root may set trusted and security attributes", nullptr, nullptr, 0,
      {{"trusted.party", kBinaryValue}, {"security.party", kBinaryValue}, {"user.party", "x"}}},
 };
 
@@ -371,7 +372,7 @@ class ReplacementKeepsTest : public TempDirTest, public ::testing::WithParamInte
 
 TEST_P(ReplacementKeepsTest, AccessListAndAttributesByteForByte) {
     const KeepCase& c = GetParam();
-    if (c.rootSaves && ::geteuid() != 0) GTEST_SKIP() << "only root saves with these";
+    if (c.rootSaves && ::geteuid() != 0) GTEST_SKIP() << c.rootSaves;
     test_support::NobodysFolder folder(dir_, "folder");
     const fs::path target = folder.AddFile("party.csv", "old", 0640);
     std::string skip;
@@ -413,7 +414,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReplacementKeepsTest, ::testing::ValuesIn(kKeepC
 // file's owner (nobody when run as root), in its own folder.
 struct InPlaceCase {
     const char* name;
-    bool needsRoot;
+    const char* needsRoot;  // why: the reason to skip elsewhere
     const char* accessList;
     std::vector<Attribute> attributes;  // set by the test (root where it runs as root)
     bool refuseAccessLists;
@@ -424,16 +425,16 @@ void PrintTo(const InPlaceCase& c, std::ostream* os) {
 }
 
 const InPlaceCase kInPlaceCases[] = {
-    {"AccessListTheNewFileRefuses", false, kAccessList, {{"user.party", kBinaryValue}}, true},
+    {"AccessListTheNewFileRefuses", nullptr, kAccessList, {{"user.party", kBinaryValue}}, true},
     // Anyone sees security attributes, but only root may set them.
-    {"SecurityAttributeTheSaverMayNotSet", true, nullptr, {{"security.party", kBinaryValue}}, false},
+    {"SecurityAttributeTheSaverMayNotSet", "only root may give a file a security attribute", nullptr, {{"security.party", kBinaryValue}}, false},
 };
 
 class CarriedOverOrInPlaceTest : public TempDirTest, public ::testing::WithParamInterface<InPlaceCase> {};
 
 TEST_P(CarriedOverOrInPlaceTest, WhatANewFileCannotTakeIsWrittenInPlace) {
     const InPlaceCase& c = GetParam();
-    if (c.needsRoot && ::geteuid() != 0) GTEST_SKIP() << "only root can give the file this";
+    if (c.needsRoot && ::geteuid() != 0) GTEST_SKIP() << c.needsRoot;
     test_support::NobodysFolder folder(dir_, "folder");
     const fs::path target = folder.AddFile("party.csv", "old contents, longer than the new ones", 0644);
     std::string skip;
