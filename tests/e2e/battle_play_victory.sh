@@ -19,15 +19,18 @@ xdotool windowfocus --sync "$id" || fail "could not focus the window"
 # The information window (20, 5, 280 x 25) of the victory frame, doubled.
 info=280x25+20+5
 e2e_doubled "$golden/victory.png" $info "$work/expected.png" || fail "cannot read the victory golden picture"
-won() {
-    import -window "$id" "$work/now.png" 2>/dev/null || return 1
-    [[ $(e2e_differing "$work/expected.png" "$work/now.png" $info) == "0" ]]
-}
-# Held for a few frames, then up long enough to count as a new press.
+won() { e2e_shows "$id" "$work/expected.png" $info; }
+# Held for a few frames, then up long enough to count as a new press. A
+# press missed on a busy machine only makes the battle longer.
 press_x() { e2e_press x 0.05 0.1; }
 
-press_x  # the start screen: any key starts the default battle
-# About a minute of battle at 60 frames a second.
+# The start screen: any key starts the default battle, whose field then shows.
+corner=20x40+300+0
+e2e_doubled "$res/graphs_02/field_01.png" $corner "$work/field.png"
+e2e_hold x e2e_shows "$id" "$work/field.png" $corner || fail "the default battle did not start"
+
+# About a minute of battle at 60 frames a second; the deadline guards
+# against a battle that never ends.
 deadline=$((SECONDS + 150))
 victory=0
 while ((SECONDS < deadline)); do
