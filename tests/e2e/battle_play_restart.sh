@@ -22,9 +22,9 @@ xdotool windowfocus --sync "$id" || fail "could not focus the window"
 # menu's frame chips while it is shown, the bare enemy list beneath it when
 # it is hidden (as in the victory picture, whose enemy list is empty).
 strip=16x25+25+195
-# Where the hand points at "たたかう" while a command is chosen (x 18 to 32,
-# y 180 to 191): in target choice the hand has gone to an enemy.
-hand=15x12+18+180
+# Where the hand points at "たたかう" while a command is chosen, inside the
+# menu's frame (x 26 to 33, y 180 to 191): target choice leaves it bare.
+hand=8x12+26+180
 # The top right corner of the screen, where only the field shows.
 corner=20x40+300+0
 e2e_doubled "$golden/command_choice.png" $strip "$work/menu_shown.png" || fail "cannot read the golden pictures"
