@@ -142,15 +142,6 @@ e2e_close_box_only_frame() {
         fail "the size is not fixed at $2 x $3: $size"
 }
 
-# e2e_press KEY HOLD PAUSE: KEY held for HOLD seconds, then PAUSE seconds.
-# A press the program must not miss is made with e2e_hold instead.
-e2e_press() {
-    xdotool keydown "$1"
-    sleep "$2"
-    xdotool keyup "$1"
-    sleep "$3"
-}
-
 # e2e_hold KEY COMMAND...: KEY held down until COMMAND succeeds (the program
 # shows what the key leads to), 30 s at most, then let go; returns 1 when
 # COMMAND never succeeded. The program reads the keys once a frame, so a
