@@ -125,7 +125,11 @@ TEST_F(ChannelPeersTest, SilentPeerStall_BattleStartTakesAtMostAFewFramesLonger)
     const auto alone = MedianBattleStartWait(socket_, answered);
 
     test_support::SilentPeers silent(socket_, 3);
-    std::this_thread::sleep_for(300ms);
+    // Every silent peer has been taken in and hung up on once: from here on
+    // the program always has some of them to deal with.
+    const auto end = Clock::now() + 20s;
+    while (silent.Dropped() < 3 && Clock::now() < end) std::this_thread::sleep_for(10ms);
+    ASSERT_GE(silent.Dropped(), 3) << "the silent peers were never hung up on";
     const auto beside = MedianBattleStartWait(socket_, answered);
     silent.Stop();
 
@@ -134,7 +138,6 @@ TEST_F(ChannelPeersTest, SilentPeerStall_BattleStartTakesAtMostAFewFramesLonger)
     // 400 ms and more (each start queued behind two of them).
     EXPECT_LE((beside - alone).count(), 150) << "median ms from send to answer: " << alone.count()
                                              << " alone, " << beside.count() << " beside the silent peers";
-    EXPECT_GE(silent.Dropped(), 3) << "silent peers hung up on";
     ExpectStillServingThenClose();
 }
 

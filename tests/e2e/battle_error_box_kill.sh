@@ -18,8 +18,10 @@ e2e_start sender_pid 15 /dev/null "$work/sender.err" "$sender" 3 1
 box=$(e2e_wait_for_error_box "$pid") || fail "no error box"
 olvarin=$(pgrep -P "$pid" -x olvarin) || fail "no olvarin process under timeout"
 kill -KILL "$olvarin" || fail "could not kill olvarin"
+# The second starts with the kill, not once timeout has noticed it.
+killed=$(e2e_now_us)
 e2e_end "$pid" 2>/dev/null  # timeout ends by the same signal: no job report
-e2e_await_box_gone "$box" "$(e2e_now_us)" "its program was killed"
+e2e_await_box_gone "$box" "$killed" "its program was killed"
 
 status=0
 e2e_end "$sender_pid" || status=$?

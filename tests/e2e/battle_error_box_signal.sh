@@ -22,6 +22,7 @@ e2e_game_folder "$res"
 e2e_start pid 60 "$work/out" "$work/err" env --default-signal=INT "$program"
 id=$(e2e_find_window '^Olvarin$')
 [[ -n "$id" ]] || fail "no window titled Olvarin"
+e2e_await_channel Olvarin "$pid"
 
 # The send gives up within 2 s: 15 s is ample.
 e2e_start sender_pid 15 /dev/null "$work/sender.err" "$sender" 3 1
@@ -38,8 +39,10 @@ kill -s "$signal" "$olvarin" || fail "could not send SIG$signal to olvarin"
 sent=$(e2e_now_us)
 e2e_await_box_gone "$box" "$sent" "SIG$signal"
 box_gone=$((($(e2e_now_us) - sent) / 1000))
-while running; do
-    (($(e2e_now_us) < sent + 1000000)) || fail "olvarin still runs a second after SIG$signal"
+while :; do
+    asked=$(e2e_now_us)
+    running || break
+    ((asked < sent + 1000000)) || fail "olvarin still runs a second after SIG$signal"
     sleep 0.02
 done
 ended=$((($(e2e_now_us) - sent) / 1000))

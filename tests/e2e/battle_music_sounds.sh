@@ -36,8 +36,8 @@ e2e_game_folder "$res"
 bytes_a_second=176400
 # The disk driver's file grows at that rate whatever the program does: its
 # size is our clock. A window of one second of samples is looked at, starting
-# this long after the event was seen (the key reaching the program, a frame,
-# the mixer's next pass; generous for a loaded machine).
+# this long after the window was seen showing the event (the mixer's next
+# pass; generous for a loaded machine).
 margin_seconds=1
 raw=$work/sound.raw
 battle_music=res/sounds_01/battle_001.mp3
@@ -76,43 +76,43 @@ id=$(e2e_find_window '^Olvarin$')
 [[ -n "$id" ]] || fail "no window titled Olvarin"
 xdotool windowfocus --sync "$id" || fail "could not focus the window"
 
+# What the window shows once the event has happened: the field's top right
+# corner for the battle's start, else the information window (20, 5,
+# 280 x 25) of the event's frame; doubled.
+if [[ $event == battle_start ]]; then
+    part=20x40+300+0
+    e2e_doubled res/graphs_02/field_01.png $part "$work/expected.png"
+else
+    part=280x25+20+5
+    e2e_doubled "$golden/$event.png" $part "$work/expected.png" || fail "cannot read the $event golden picture"
+fi
+
 raw_size() { stat -c %s "$raw" 2>/dev/null || echo 0; }
 
 # peak_after BYTES: the largest sample magnitude in the second of samples
 # that starts margin_seconds after the file held BYTES, once written.
 peak_after() {
-    local start=$((($1 + margin_seconds * bytes_a_second) / 4 * 4)) deadline=$((SECONDS + 20))
-    while (($(raw_size) < start + bytes_a_second)); do
-        ((SECONDS < deadline)) || fail "the sound file stopped growing at $(raw_size) bytes"
+    local start=$((($1 + margin_seconds * bytes_a_second) / 4 * 4))
+    grown() {
         kill -0 "$pid" 2>/dev/null || fail "the program ended"
-        sleep 0.1
-    done
+        (($(raw_size) >= start + bytes_a_second))
+    }
+    e2e_poll 30 grown || fail "the sound file stopped growing at $(raw_size) bytes"
     od -An -v -t d2 -j "$start" -N "$bytes_a_second" "$raw" |
         awk '{ for (i = 1; i <= NF; i++) { v = $i < 0 ? -$i : $i; if (v > m) m = v } } END { print m + 0 }'
 }
 
 # The file appears when the kit opens the mixer, before the sounds load.
-for _ in $(seq 1 200); do (($(raw_size) > 0)) && break; sleep 0.1; done
-(($(raw_size) > 0)) || fail "SDL's disk audio driver wrote nothing to $raw"
+written() { (($(raw_size) > 0)); }
+e2e_poll 30 written || fail "SDL's disk audio driver wrote nothing to $raw"
 
-peak=$(peak_after "$(raw_size)")
+peak=$(peak_after "$(raw_size)") || exit 1
 [[ $peak -eq 0 ]] || fail "the start screen is not silent: peak $peak"
 
-at=$(raw_size)
-e2e_press space 0.1 0
-if [[ $event != battle_start ]]; then
-    # The information window (20, 5, 280 x 25) of the event's frame, doubled.
-    info=280x25+20+5
-    e2e_doubled "$golden/$event.png" $info "$work/expected.png" || fail "cannot read the $event golden picture"
-    deadline=$((SECONDS + 20))
-    until import -window "$id" "$work/now.png" 2>/dev/null &&
-        [[ $(e2e_differing "$work/expected.png" "$work/now.png" $info) == "0" ]]; do
-        ((SECONDS < deadline)) || fail "no $event within 20 s of the key"
-        sleep 0.2
-    done
-    at=$(raw_size)
-fi
-peak=$(peak_after "$at")
+# The space bar, held until the window shows the event; the music is looked
+# for in the file from there on.
+e2e_hold space e2e_shows "$id" "$work/expected.png" $part || fail "no $event after the key"
+peak=$(peak_after "$(raw_size)") || exit 1
 ((peak >= 1000)) || fail "silence after the $event (peak $peak of 32767)"
 
 e2e_close_olvarin "$probe"

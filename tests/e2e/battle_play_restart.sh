@@ -22,35 +22,36 @@ xdotool windowfocus --sync "$id" || fail "could not focus the window"
 # menu's frame chips while it is shown, the bare enemy list beneath it when
 # it is hidden (as in the victory picture, whose enemy list is empty).
 strip=16x25+25+195
+# Where the hand points at "たたかう" while a command is chosen, inside the
+# menu's frame (x 26 to 33, y 180 to 191): target choice leaves it bare.
+hand=8x12+26+180
+# The top right corner of the screen, where only the field shows.
+corner=20x40+300+0
 e2e_doubled "$golden/command_choice.png" $strip "$work/menu_shown.png" || fail "cannot read the golden pictures"
 e2e_doubled "$golden/victory.png" $strip "$work/menu_hidden.png" || fail "cannot read the golden pictures"
-shot() { import -window "$id" "$work/now.png" 2>/dev/null; }
-strip_is() { [[ $(e2e_differing "$1" "$work/now.png" $strip) == "0" ]]; }
-wait_for_menu() {
-    local until=$((SECONDS + 30))
-    while ((SECONDS < until)); do
-        shot && strip_is "$work/menu_shown.png" && return 0
-        sleep 0.3
-    done
-    return 1
-}
-press() { e2e_press "$1" 0.05 0.2; }
+e2e_doubled "$golden/target_choice.png" $hand "$work/hand_gone.png" || fail "cannot read the golden pictures"
+e2e_doubled "$res/graphs_02/field_01.png" $corner "$work/field_01.png"
+e2e_doubled "$res/graphs_02/field_02.png" $corner "$work/field_02.png"
 
-press x  # the start screen: any key starts the default battle
-wait_for_menu || fail "no turn opened in the default battle"
-press x  # "たたかう": target choice
-shot || fail "no screenshot"
-strip_is "$work/menu_shown.png" || fail "the command menu closed on X"
+# What the last screenshot shows.
+shown_is() { [[ $(e2e_differing "$1" "$work/shown.png" "$2") == "0" ]]; }
+menu_open() { e2e_shows "$id" "$work/menu_shown.png" $strip; }
+target_choice() { menu_open && shown_is "$work/hand_gone.png" $hand; }
+new_battle() { e2e_shows "$id" "$work/field_02.png" $corner; }
+
+# The start screen: any key starts the default battle.
+e2e_hold x e2e_shows "$id" "$work/field_01.png" $corner || fail "the default battle did not start"
+e2e_poll 30 menu_open || fail "no turn opened in the default battle"
+# "たたかう": target choice, with the menu still shown.
+e2e_hold x target_choice || fail "X in the command menu did not lead to target choice"
 
 "$sender" 2 1 || fail "the battle start message was not delivered"
-shot || fail "no screenshot after the message"
-e2e_doubled "$res/graphs_02/field_02.png" 20x40+300+0 "$work/field.png"
-[[ $(e2e_differing "$work/field.png" "$work/now.png" 20x40+300+0) == "0" ]] ||
-    fail "the new battle's field is not shown"
-strip_is "$work/menu_hidden.png" || fail "the command menu survived the new battle's start"
+# The answer comes before the frame that shows the new battle is drawn.
+e2e_poll 30 new_battle || fail "the new battle's field is not shown"
+shown_is "$work/menu_hidden.png" $strip || fail "the command menu survived the new battle's start"
 
 # The new party's first turn opens the menu afresh: the menu state started over.
-wait_for_menu || fail "no turn opened in the new battle"
+e2e_poll 30 menu_open || fail "no turn opened in the new battle"
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 
 e2e_close_olvarin "$probe"

@@ -19,13 +19,15 @@ e2e_start pid 60 "$work/out" "$work/err" "$tamvelde"
 
 win=$(e2e_find_window --onlyvisible '^Tamvelde$')
 [[ -n "$win" ]] || fail "the Tamvelde dialog did not appear"
-# Let the first paint land before capturing.
-for _ in $(seq 1 50); do
-    import -window "$win" shot.png 2>/dev/null
+# The window can map before its first paint has landed.
+colours=0
+painted() {
+    import -window "$win" shot.png 2>/dev/null || return 1
     colours=$(identify -format '%k' shot.png)
-    [[ $colours -gt 16 ]] && break
-    sleep 0.1
-done
+    [[ $colours -gt 16 ]]
+}
+e2e_poll 30 painted || true  # the checks below say what is wrong
+[[ -s shot.png ]] || fail "no screenshot of the dialog"
 size=$(identify -format '%w %h' shot.png)
 read -r width height <<<"$size"
 echo "dialog ${width}x${height}, $colours colours"
@@ -34,12 +36,8 @@ echo "dialog ${width}x${height}, $colours colours"
 (( colours > 16 )) || fail "the dialog looks blank"
 
 # Under heavy load the property has been seen to arrive after the first paint.
-has_icon=0
-for _ in $(seq 1 50); do
-    if xprop -id "$win" _NET_WM_ICON 2>/dev/null | grep -q 'CARDINAL'; then has_icon=1; break; fi
-    sleep 0.1
-done
-(( has_icon )) || fail "the dialog has no window icon"
+has_icon() { xprop -id "$win" _NET_WM_ICON 2>/dev/null | grep -q 'CARDINAL'; }
+e2e_poll 30 has_icon || fail "the dialog has no window icon"
 
 xdotool windowfocus --sync "$win" key Escape
 status=0

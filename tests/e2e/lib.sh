@@ -74,20 +74,51 @@ e2e_end() {
     return "$status"
 }
 
+# e2e_poll SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds.
+# Returns 1 when it has not succeeded within SECONDS. The deadline only
+# guards against a hang: callers wait for a state, not for a time.
+e2e_poll() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.05
+    done
+}
+
 # e2e_find_window [xdotool search options] TITLE_REGEX: the first window whose
-# title matches, waiting up to 20 s; empty when none appears.
+# title matches, waiting up to 30 s; empty when none appears.
 e2e_find_window() {
-    timeout -k 2 20 xdotool search --sync "${@:1:$#-1}" --name "${!#}" | head -n1
+    timeout -k 2 30 xdotool search --sync "${@:1:$#-1}" --name "${!#}" | head -n1
+}
+
+# e2e_await_channel TITLE PID: waits until the program started by e2e_start
+# as PID has bound the message socket of its window TITLE, 30 s at most.
+# The window shows before that (the sound device opens in between), and a
+# message sent then finds no window. Fails when the program ends first.
+e2e_await_channel() {
+    local key program deadline=$((SECONDS + 30))
+    # The socket's name: the hex of the ASCII-lowercased title, a dot, the pid.
+    key=$(printf '%s' "$1" | LC_ALL=C tr 'A-Z' 'a-z' | od -An -v -tx1 | tr -d ' \n')
+    while :; do
+        kill -0 "$2" 2>/dev/null || fail "the program ended before its window \"$1\" could receive messages"
+        # Under timeout the program is timeout's child.
+        program=$(pgrep -P "$2" | head -n1)
+        [[ -n "$program" && -S "$XDG_RUNTIME_DIR/kitwin/$key.$program" ]] && return 0
+        ((SECONDS < deadline)) || fail "the window \"$1\" bound no message socket within 30 s"
+        sleep 0.05
+    done
 }
 
 # e2e_start_olvarin PROGRAM RES SECONDS: olvarin in a game folder with a copy
 # of RES; sets pid and id (its window), with its output in $work/out and
-# $work/err.
+# $work/err. Returns once the window can receive messages.
 e2e_start_olvarin() {
     e2e_game_folder "$2"
     e2e_start pid "$3" "$work/out" "$work/err" "$1"
     id=$(e2e_find_window '^Olvarin$')
     [[ -n "$id" ]] || fail "no window titled Olvarin"
+    e2e_await_channel Olvarin "$pid"
 }
 
 # e2e_close_olvarin PROBE: the close box of window $id must end $pid with 0.
@@ -111,12 +142,17 @@ e2e_close_box_only_frame() {
         fail "the size is not fixed at $2 x $3: $size"
 }
 
-# e2e_press KEY HOLD PAUSE: KEY held for HOLD seconds, then PAUSE seconds.
-e2e_press() {
-    xdotool keydown "$1"
-    sleep "$2"
-    xdotool keyup "$1"
-    sleep "$3"
+# e2e_hold KEY COMMAND...: KEY held down until COMMAND succeeds (the program
+# shows what the key leads to), 30 s at most, then let go; returns 1 when
+# COMMAND never succeeded. The program reads the keys once a frame, so a
+# key that goes up again before a frame comes is never seen.
+e2e_hold() {
+    local key=$1 status=0
+    shift
+    xdotool keydown "$key"
+    e2e_poll 30 "$@" || status=$?
+    xdotool keyup "$key"
+    return "$status"
 }
 
 # e2e_compare A B: how many pixels of A and B differ ("0" when none; a message
@@ -136,12 +172,20 @@ e2e_differing() {
     e2e_compare "$1" "$part"
 }
 
+# e2e_shows ID EXPECTED WxH+X+Y: whether window ID shows EXPECTED (made by
+# e2e_doubled) at that part of the back screen now. The screenshot stays in
+# $work/shown.png.
+e2e_shows() {
+    import -window "$1" "$work/shown.png" 2>/dev/null || return 1
+    [[ $(e2e_differing "$2" "$work/shown.png" "$3") == "0" ]]
+}
+
 # e2e_wait_for_error_box PID: the id of the window titled "ERROR", waiting up to
-# 10 s while PID runs; fails when none shows. SDL's box stores its title as a
+# 30 s while PID runs; fails when none shows. SDL's box stores its title as a
 # UTF-8 property, which xdotool's name search misses.
 e2e_wait_for_error_box() {
-    local box
-    for _ in $(seq 1 200); do
+    local box deadline=$((SECONDS + 30))
+    while ((SECONDS < deadline)); do
         box=$(xwininfo -root -tree 2>/dev/null | awk '/"ERROR"/ {print $1; exit}')
         if [[ -n "$box" ]]; then
             echo "$box"
@@ -157,11 +201,15 @@ e2e_wait_for_error_box() {
 e2e_now_us() { echo "${EPOCHREALTIME/./}"; }
 
 # e2e_await_box_gone BOX SINCE_US WHAT: waits until window BOX has left the
-# screen. Fails, naming WHAT, once a second has passed since SINCE_US.
+# screen. Fails, naming WHAT, when a look begun a second or more after
+# SINCE_US still finds the box. A look can take long on a busy machine, and
+# one begun before the second is up proves nothing about the second's end.
 e2e_await_box_gone() {
-    local deadline=$(($2 + 1000000))
-    while xwininfo -root -tree 2>/dev/null | grep -q "^ *$1 "; do
-        (($(e2e_now_us) < deadline)) || fail "the box is still up a second after $3"
+    local deadline=$(($2 + 1000000)) asked
+    while :; do
+        asked=$(e2e_now_us)
+        xwininfo -root -tree 2>/dev/null | grep -q "^ *$1 " || return 0
+        ((asked < deadline)) || fail "the box is still up a second after $3"
         sleep 0.02
     done
 }

@@ -23,6 +23,8 @@ battle=$(e2e_find_window '^Olvarin$')
 [[ -n "$battle" ]] || fail "no window titled Olvarin"
 editor=$(e2e_find_window --onlyvisible '^Tamvelde$')
 [[ -n "$editor" ]] || fail "no window titled Tamvelde"
+# "開始" finds the battle window by its message socket, bound after it shows.
+e2e_await_channel Olvarin "$battle_pid"
 # Side by side, so that nothing covers the battle window's picture.
 xdotool windowmove --sync "$battle" 0 0 || fail "could not move the battle window"
 xdotool windowmove --sync "$editor" 545 482 || fail "could not move the editor"
@@ -52,15 +54,16 @@ expect_battle() { # NAME FIELD_PNG ENEMY_PNG X Y
     e2e_doubled "$2" $field_part "$work/$name-field.png"
     enemy_part=$(expect_enemy "$2" "$3" "$4" "$5" "$work/$name-enemy.png")
     local field_diff enemy_diff
-    for _ in $(seq 1 40); do
+    shows_battle() {
         import -window "$battle" "$shot" 2>/dev/null || fail "no screenshot of the battle window"
         field_diff=$(e2e_differing "$work/$name-field.png" "$shot" $field_part)
         enemy_diff=$(e2e_differing "$work/$name-enemy.png" "$shot" "$enemy_part")
         [[ "$field_diff" == 0 && "$enemy_diff" == 0 ]] && return 0
         kill -0 "$battle_pid" 2>/dev/null || fail "$name: the battle program ended"
-        sleep 0.25
-    done
-    fail "$name: $field_diff field pixels and $enemy_diff enemy pixels differ from the expected picture"
+        return 1
+    }
+    e2e_poll 30 shows_battle ||
+        fail "$name: $field_diff field pixels and $enemy_diff enemy pixels differ from the expected picture"
 }
 
 # The two fields must look different where they are compared, or the second
@@ -79,11 +82,8 @@ open=$(e2e_find_window --onlyvisible '^Open$')
 xdotool windowfocus --sync "$open" || fail "could not focus the open dialog"
 xdotool type --delay 20 "res/default.csv"
 xdotool key Return
-for _ in $(seq 1 100); do
-    xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 || break
-    sleep 0.1
-done
-xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 && fail "the open dialog did not close"
+open_closed() { ! xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1; }
+e2e_poll 30 open_closed || fail "the open dialog did not close"
 
 # The focus is back on "読込": two tabs to "開始".
 keys Tab Tab space

@@ -30,7 +30,8 @@ Return)
 TERM)
     program_pid=$(pgrep -P "$pid") || fail "no program under timeout"
     kill -TERM "$program_pid" || fail "could not send SIGTERM"
-    e2e_await_box_gone "$box" "$(e2e_now_us)" SIGTERM
+    sent=$(e2e_now_us)
+    e2e_await_box_gone "$box" "$sent" SIGTERM
     window="window closed"
     ;;
 *) fail "unknown end: $end" ;;

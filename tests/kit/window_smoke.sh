@@ -22,12 +22,11 @@ status=$?
 # A driver that cannot open stands for a machine without sound.
 e2e_start pid 40 "$work/out" "$work/err" env SDL_AUDIODRIVER=nosuchdriver "$smoke" "$title"
 
-for _ in $(seq 1 200); do
-    grep -q 'frames in' "$work/out" && break
+measured() {
     kill -0 "$pid" 2>/dev/null || fail "the program ended early: $(cat "$work/err")"
-    sleep 0.05
-done
-grep -q 'frames in' "$work/out" || fail "no frames measured"
+    grep -q 'frames in' "$work/out"
+}
+e2e_poll 30 measured || fail "no frames measured"
 echo "$(grep 'frames in' "$work/out") (expected about 1 s)"
 
 id=$(e2e_find_window "^${title}\$")
@@ -52,18 +51,22 @@ check_pixel 22 20 FF0000
 check_pixel 19 21 FF0000
 
 # Every pixel of the window: the picture doubled, nothing else.
-check_whole_picture() {
-    local colours
-    colours=$("$probe" colours "$id") || fail "could not read the window's pixels"
-    [[ "$colours" == $'0000FF 153600\nFF0000 153596\nFFFFFF 4' ]] || fail "$1 the window shows: $colours"
+colours=""
+whole_picture() {
+    colours=$("$probe" colours "$id") || {
+        colours="(its pixels could not be read)"
+        return 1
+    }
+    [[ "$colours" == $'0000FF 153600\nFF0000 153596\nFFFFFF 4' ]]
 }
-check_whole_picture "before being covered"
+whole_picture || fail "before being covered the window shows: $colours"
 # The program redraws the same picture every frame, so only the expose can
 # bring back what the cover painted over.
 "$probe" cover "$id" || fail "could not cover the window"
-sleep 0.3
-check_whole_picture "after being covered and shown again"
+# The program runs 20 s after its first 60 frames: the wait ends before.
+e2e_poll 15 whole_picture || fail "after being covered and shown again the window shows: $colours"
 
+e2e_await_channel "$title" "$pid"
 sent=$(timeout -k 2 10 "$smoke" --send "$title") || fail "send failed: $sent"
 [[ "$sent" == "sent, result 0" ]] || fail "send answered: $sent"
 grep -q '^message 4A wParam 42 dwData 100 data hello$' "$work/out" || fail "the hook did not see the message"
