@@ -3,7 +3,7 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps build run test test-asan assets bench fuzz clean
+.PHONY: all deps build run test test-asan test-tsan assets bench fuzz clean
 
 all: build
 
@@ -23,6 +23,9 @@ test: build
 test-asan: deps
 	@JOBS=$(JOBS) scripts/test-asan.sh
 
+test-tsan: deps
+	@JOBS=$(JOBS) scripts/test-tsan.sh
+
 assets:
 	@scripts/install-deps.sh --assets
 	@tools/make-assets.sh
@@ -36,4 +39,4 @@ fuzz:
 	@scripts/fuzz.sh
 
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz
+	rm -rf $(BUILD) build-asan build-tsan build-fuzz

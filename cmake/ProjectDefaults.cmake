@@ -15,6 +15,16 @@ if(OLV_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# OLV_TSAN instruments every target with ThreadSanitizer. Its runtime cannot
+# share a process with AddressSanitizer's, so it stands alone.
+if(OLV_TSAN)
+  if(OLV_SANITIZE OR OLV_FUZZ)
+    message(FATAL_ERROR "OLV_TSAN cannot be combined with OLV_SANITIZE or OLV_FUZZ")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 if(OLV_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "OLV_FUZZ needs clang (configure with CC=clang CXX=clang++)")

@@ -97,6 +97,14 @@ protected:
         ++frames;
     }
 
+    // The first frame sets the window up. Under ThreadSanitizer on a busy
+    // machine it alone took up to a second, while the later ones kept their
+    // pace. A test that times frames steps it first and counts from 0 after.
+    void StepFirstFrame() {
+        StepFrame();
+        frames = 0;
+    }
+
     std::unique_ptr<test_support::TempDir> runtime_;
     std::string socket_;
 };
@@ -105,6 +113,7 @@ protected:
 // had not sent its message, so a peer that connects, says nothing and
 // reconnects held the frames near three a second.
 TEST_F(KitChannelFramesTest, SilentPeerStall_FramesKeepTheirPaceAndAMessageIsHandledWithinTwoFrames) {
+    StepFirstFrame();
     test_support::SilentPeers silent(socket_, 3);
     std::atomic<int> sentFrame{-1};
     std::atomic<bool> answered{false};
@@ -143,6 +152,7 @@ void AwaitConsumed(int fd) {
 // The frame wait watches only the listening socket; the rest of a message
 // whose start was read in an earlier frame must still be noticed.
 TEST_F(KitChannelFramesTest, RestOfAMessageStartedInAnEarlierFrameIsHandledWithinTwoFrames) {
+    StepFirstFrame();
     const std::vector<unsigned char> bytes = MessageBytes(std::vector<unsigned char>(904, 0x5A));
     std::atomic<int> sentFrame{-1};
     std::atomic<bool> answered{false};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -174,6 +175,18 @@ TEST_P(EffectPastTheBoundTest, IsRefusedNamingTheFile) {
 INSTANTIATE_TEST_SUITE_P(Kit, EffectPastTheBoundTest, testing::ValuesIn(kPastTheBound),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// SDL's hints take no lock, and the mixer's thread reads some of them as it
+// starts, before its first pass. Waits, a few seconds at most, for that pass:
+// a hint set earlier, as the kit's first load sets them, races the thread.
+bool MixerMadeAPass() {
+    std::atomic<bool> mixed{false};
+    Mix_SetPostMix([](void* flag, Uint8*, int) { static_cast<std::atomic<bool>*>(flag)->store(true); }, &mixed);
+    const Uint64 deadline = SDL_GetTicks64() + 5000;
+    while (!mixed && SDL_GetTicks64() < deadline) SDL_Delay(1);
+    Mix_SetPostMix(nullptr, nullptr);  // takes the mixer's lock: no pass is left using mixed
+    return mixed;
+}
+
 // The bound is 180 s at whatever rate the mixer opened at, here 48 kHz:
 // Layer I frames at that rate, 125 a second, are played as they are, so
 // 180 s is exactly 8,640,000 sample frames. The mixer is opened at 48 kHz
@@ -191,7 +204,7 @@ TEST_F(SoundTest, EffectBoundIs180SecondsAtTheMixersRate) {
             std::ofstream(over, std::ios::binary) << test_support::Layer1Frames(180 * 125 + 1);
             SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
             const bool opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
-                                Mix_OpenAudio(48000, MIX_DEFAULT_FORMAT, 2, 4096) == 0;
+                                Mix_OpenAudio(48000, MIX_DEFAULT_FORMAT, 2, 4096) == 0 && MixerMadeAPass();
             const int held = kit::LoadSound(exact.c_str(), 3, kit::SoundUse::Effect);
             int rate = 0;
             Mix_QuerySpec(&rate, nullptr, nullptr);
@@ -347,6 +360,8 @@ bool LoadsWithinItsFileAndSamples(const std::string& path) {
 TEST_P(EffectMemoryTest, HoldsItsFileAndSamplesOnly) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's quarantine holds every freed block";
+#elif defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's shadow grows with every byte the load touches";
 #endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(

@@ -81,6 +81,13 @@ class RoundTripTest : public MessageTest, public ::testing::WithParamInterface<P
 
 TEST_P(RoundTripTest, HandlerSeesTheMessageAndSenderGetsItsResult) {
     const PayloadCase& c = GetParam();
+#if defined(__SANITIZE_THREAD__)
+    // The largest message must arrive whole within the 200 ms a message is
+    // given. Slowed down by ThreadSanitizer on a busy machine, about one try
+    // in three misses that. Sender and receiver are two processes here, so
+    // there is no race for it to find.
+    if (c.size == winmsg::kMaxPayload) GTEST_SKIP() << "a megabyte in 200 ms is not promised under TSan";
+#endif
     const std::vector<unsigned char> payload = winmsg_test::Pattern(c.nullData ? 0 : c.size);
     const unsigned char nothing = 0;
     const void* data = c.nullData ? nullptr : payload.empty() ? &nothing : payload.data();
