@@ -23,20 +23,13 @@ std::string ShorterThanLoaded(const RegularFile& file) {
     return "the file is shorter than the " + std::to_string(file.Size()) + " bytes it had when it was loaded";
 }
 
-void WaitWhileReadsHeld() {
-    if (readsHeld.load() == 0) return;
-    ++readsWaiting;
-    while (readsHeld.load() != 0) readsHeld.wait(1);
-    --readsWaiting;
-}
-
 // Offsets stay under the 32 MiB file cap, so the width of off_t does not matter.
 mpg123_ssize_t ReadSource(void* handle, void* buffer, size_t bytes) {
     Mp3Source& source = *static_cast<Mp3Source*>(handle);
     const size_t part = source.at < source.size ? std::min(bytes, source.size - source.at) : 0;
     if (part == 0) return 0;
     if (source.file != nullptr) {
-        if (source.streaming) WaitWhileReadsHeld();
+        if (source.streaming) WaitWhileMusicReadsHeld();
         const ssize_t got = source.file->ReadAt(buffer, part, source.at);
         if (got < 0) {
             source.fault = std::generic_category().message(errno);
@@ -66,6 +59,13 @@ off_t SeekSource(void* handle, off_t offset, int whence) {
 }
 
 }  // namespace
+
+void WaitWhileMusicReadsHeld() {
+    if (readsHeld.load() == 0) return;
+    ++readsWaiting;
+    while (readsHeld.load() != 0) readsHeld.wait(1);
+    --readsWaiting;
+}
 
 void HoldMusicReads(bool hold) {
     readsHeld.store(hold ? 1 : 0);

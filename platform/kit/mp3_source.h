@@ -50,10 +50,12 @@ struct Mp3Source {
 
 // A seam for tests (the kit's test face): from HoldMusicReads(true) until
 // HoldMusicReads(false), every read of a streaming source waits before it
-// reads, as a read waits on a file system that has stopped answering. Stopping
-// the play does not end the wait, as it ends no real read.
+// reads, as a read waits on a file system that has stopped answering. So
+// does every close of a music file that calls WaitWhileMusicReadsHeld().
+// Stopping the play does not end the wait, as it ends no real read.
 void HoldMusicReads(bool hold);
-// Reads waiting in that hold now.
+void WaitWhileMusicReadsHeld();
+// Reads and closes waiting in that hold now.
 int HeldMusicReads();
 
 // A decoder of source into 16-bit samples at rate, mono (channels 1) or

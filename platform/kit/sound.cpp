@@ -17,6 +17,8 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "platform/kit/kit.h"
 #include "platform/kit/kit_state.h"
 #include "platform/kit/mp3_decode.h"
+#include "platform/kit/mp3_source.h"
 #include "platform/kit/music_stream.h"
 
 namespace kit {
@@ -69,6 +72,27 @@ struct Mixer {
     std::shared_ptr<detail::MusicStream> music;
     int musicHandle = 0;
 };
+
+// The last hold on a music file; the test face's hold on music reads holds
+// its close too.
+void CloseMusicFile(std::shared_ptr<const detail::RegularFile> last) {
+    detail::WaitWhileMusicReadsHeld();
+    last.reset();
+}
+
+// Music files are closed on a thread of their own, whoever lets go of them
+// last. A close can wait on a file system as long as a read can (FUSE asks
+// its daemon to flush every file closed), and neither Shutdown nor a delete
+// may wait for it. Should no thread start, the file closes where it is.
+std::shared_ptr<const detail::RegularFile> ClosedAside(std::shared_ptr<const detail::RegularFile> file) {
+    const detail::RegularFile* raw = file.get();
+    return {raw, [held = std::move(file)](const detail::RegularFile*) mutable {
+                try {
+                    std::thread(CloseMusicFile, std::move(held)).detach();
+                } catch (const std::system_error&) {
+                }
+            }};
+}
 
 Mixer& M() {
     static Mixer* mixer = new Mixer();  // outlives every owner that releases at exit
@@ -275,7 +299,7 @@ int LoadSound(const char* path, int buffers, SoundUse use) {
             std::fprintf(stderr, "kit: cannot load sound %s: %s\n", path, error.c_str());
             return -1;
         }
-        sound.music = std::move(file);
+        sound.music = ClosedAside(std::move(file));
     } else {
         std::vector<unsigned char> bytes;
         if (!file->ReadAll(bytes, error)) {

@@ -62,17 +62,22 @@ bool ReturnWhileReadsHang(const std::function<void()>& steps) {
 // The fault: the mixer's thread read and decoded the music's file inside the
 // music hook, with SDL's audio lock held. A read that hung held the lock, so
 // the next effect's play blocked the main thread on it: frames, battle start
-// messages and the close all waited for the file system to answer.
+// messages and the close all waited for the file system to answer. Shutdown
+// lets go of a third music, never played, whose close would wait on that
+// file system too.
 TEST_F(MusicFileFaultsTest, HungMusicReadStall_FramesEffectsStopsPlaysAndShutdownGoOn) {
     const std::string battlePath = PathFor("battle.mp3");
     const std::string victoryPath = PathFor("victory.mp3");
+    const std::string defeatPath = PathFor("defeat.mp3");
     WriteFile(battlePath, test_support::Mp3FramesLasting(test_support::ProjectMusic(OLV_SOURCE_RES), 9));
     WriteFile(victoryPath, test_support::Layer1Frames(250));
+    WriteFile(defeatPath, test_support::Layer1Frames(250));
     const int battle = LoadMusic(battlePath);
     const int victory = LoadMusic(victoryPath);
     const int effect = kit::LoadSound(OLV_SOURCE_RES "/sounds_02/001.mp3", 3, kit::SoundUse::Effect);
     ASSERT_GT(battle, 0);
     ASSERT_GT(victory, 0);
+    ASSERT_GT(LoadMusic(defeatPath), 0);
     ASSERT_GT(effect, 0);
     const ReleaseReadsAtEnd release;
     MixerOutput output;
@@ -97,9 +102,10 @@ TEST_F(MusicFileFaultsTest, HungMusicReadStall_FramesEffectsStopsPlaysAndShutdow
         kit::Shutdown();
     });
     ASSERT_TRUE(returned) << "a call of the kit waited for a music read";
-    EXPECT_EQ(kit::test::HeldMusicReads(), 2) << "both readers are still in their reads: nothing waited for them";
+    EXPECT_EQ(kit::test::HeldMusicReads(), 3)
+        << "both readers are still in their reads, and the third file in its close: nothing waited for them";
     kit::test::ReleaseMusicReads();
-    EXPECT_TRUE(WaitUntil([] { return kit::test::MusicReaders() == 0; }))
+    EXPECT_TRUE(WaitUntil([] { return kit::test::MusicReaders() == 0 && kit::test::HeldMusicReads() == 0; }))
         << kit::test::MusicReaders() << " readers still running after their reads returned";
 }
 

@@ -57,12 +57,13 @@ int SoundingPlays();
 // not live.
 int64_t DecodedFrames(int handle);
 // Music reads wait from HoldMusicReads() until ReleaseMusicReads(), as reads
-// wait on a file system that has stopped answering. Only the reads of the
-// music's reader threads wait: loads and effects read on. Stopping a play
-// does not end a read's wait. A seam for tests, not a real stall.
+// wait on a file system that has stopped answering; so do the closes of
+// music files, which the kit makes on threads of their own. Only the music's
+// reader and closing threads wait: loads and effects read on. Stopping a
+// play does not end a read's wait. A seam for tests, not a real stall.
 void HoldMusicReads();
 void ReleaseMusicReads();
-// Music reads waiting in that hold now.
+// Music reads and closes waiting in that hold now.
 int HeldMusicReads();
 // Music reader threads running now, one for each play until it has read its
 // last or, told to stop, its read under way has returned; also of plays
