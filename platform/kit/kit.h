@@ -127,8 +127,9 @@ enum class SoundUse { Music, Effect };
 //   each play reads and decodes it as it plays, by the decoder effects use,
 //   from the file opened at the load (whatever is put at its path later is
 //   not played). A file that ends short of its size at the load ends the
-//   pass there, said as junk is. The same file sounds the same at any length
-//   and as an effect: the same first sample, and full volume for music.
+//   pass there, said as junk is. A file starts at the same sample at any
+//   length, as music and as an effect; music plays at full volume at any
+//   length, effects at 3/4.
 // buffers: how many plays of the sound may overlap.
 int LoadSound(const char* path, int buffers, SoundUse use);
 // From the start. An effect plays from memory on channels, in the background
