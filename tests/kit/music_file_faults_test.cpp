@@ -102,8 +102,9 @@ TEST_F(MusicFileFaultsTest, HungMusicReadStall_FramesEffectsStopsPlaysAndShutdow
         kit::Shutdown();
     });
     ASSERT_TRUE(returned) << "a call of the kit waited for a music read";
-    EXPECT_EQ(kit::test::HeldMusicReads(), 3)
-        << "both readers are still in their reads, and the third file in its close: nothing waited for them";
+    EXPECT_TRUE(WaitUntil([] { return kit::test::HeldMusicReads() == 3; }))
+        << "both readers in their reads and the third file in its close, nothing waiting for them: "
+        << kit::test::HeldMusicReads() << " held";
     kit::test::ReleaseMusicReads();
     EXPECT_TRUE(WaitUntil([] { return kit::test::MusicReaders() == 0 && kit::test::HeldMusicReads() == 0; }))
         << kit::test::MusicReaders() << " readers still running after their reads returned";
