@@ -1,5 +1,6 @@
 #include "platform/kit/file_read.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -59,6 +60,12 @@ ssize_t RegularFile::ReadAt(void* buffer, size_t bytes, uint64_t offset) const {
         const ssize_t n = ::pread(fd_.Get(), buffer, part, static_cast<off_t>(offset));
         if (n >= 0 || errno != EINTR) return n;
     }
+}
+
+uint64_t RegularFile::SizeNow() const {
+    struct stat info;
+    if (::fstat(fd_.Get(), &info) != 0 || info.st_size < 0) return size_;
+    return std::min<uint64_t>(size_, static_cast<uint64_t>(info.st_size));
 }
 
 bool RegularFile::ReadAll(std::vector<unsigned char>& bytes, std::string& error) const {

@@ -34,6 +34,10 @@ public:
 
     // The size checked at the open.
     uint64_t Size() const { return size_; }
+    // The size it has now, which may be less when it has been cut or emptied
+    // since (never more than Size()); Size() when it cannot be told. Like a
+    // read, it may wait on the file system. Safe from any thread.
+    uint64_t SizeNow() const;
     // Up to bytes from offset; fewer at the end (0 past it, or where the file
     // has shrunk). -1 with errno set on a read error. Safe from any thread.
     ssize_t ReadAt(void* buffer, size_t bytes, uint64_t offset) const;

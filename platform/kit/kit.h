@@ -115,24 +115,30 @@ enum class SoundUse { Music, Effect };
 // Loads an MP3 file (MPEG audio frames; WAV, OGG and other formats do not
 // load). -1 on failure: a missing file, one with no MPEG audio frames, or one
 // that is not a regular file or is larger than 32 MiB. What the file's header
-// claims is not trusted: the length is the frames decoded or counted. Where
-// decoding stops in mid-file (junk the decoder cannot step over), the sound
-// ends there, and a looping play starts again from the beginning. One line on
+// claims is not trusted: the length is the frames decoded. Where decoding
+// stops in mid-file (junk the decoder cannot step over), the sound ends
+// there, and a looping play starts again from the beginning. One line on
 // standard error names the file and the second it was cut at: at the load
-// for a decoded sound, once per play for streamed music.
+// for an effect, once per play for music.
 // - Effect: decoded whole at load. One that decodes to more than 180 s (at
 //   the rate the mixer opened at) is refused: -1 and one line on standard
 //   error.
-// - Music: decoded at load when its frames last at most 8 s; longer music is
-//   streamed: decoded as it plays, by the same decoder, from the file opened
-//   at the load (whatever is put at its path later is not played). What
-//   plays short plays long too.
+// - Music, of any length: its first frames are decoded at load to check it;
+//   each play reads and decodes it as it plays, by the decoder effects use,
+//   from the file opened at the load (whatever is put at its path later is
+//   not played). A file that ends short of its size at the load ends the
+//   pass there, said as junk is. A file starts at the same sample at any
+//   length, as music and as an effect; music plays at full volume at any
+//   length, effects at 3/4.
 // buffers: how many plays of the sound may overlap.
 int LoadSound(const char* path, int buffers, SoundUse use);
-// From the start. A decoded sound plays from memory on channels, in the
-// background or looping: it overlaps its earlier plays up to its buffers and
-// never stops the music. Streamed music plays through the one music stream,
-// taking it over from the last: looping, or once in the background.
+// From the start. An effect plays from memory on channels, in the background
+// or looping: it overlaps its earlier plays up to its buffers and never stops
+// the music. Music plays through the one music hook, taking it over from the
+// last music: looping, or once in the background. Its file is read ahead on
+// a thread of the kit's, never on the caller's or the mixer's, so no call
+// here waits for a file system that stops answering; the music is silent
+// while its reader is behind.
 int PlaySound(int handle, PlayMode mode);
 int StopSound(int handle);
 int DeleteSound(int handle);

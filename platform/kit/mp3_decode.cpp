@@ -14,18 +14,6 @@
 namespace kit::detail {
 namespace {
 
-// Lengths are counted in ticks of 1/14,112,000 s, the least common multiple
-// of the nine MPEG sample rates: a sample at any of them lasts a whole number
-// of ticks, so a sum of frames is exact and 8 s is 8 s.
-constexpr int64_t kTicksPerSecond = 14'112'000;
-constexpr bool TicksDivideByEveryMpegRate() {
-    for (int rate : {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000}) {
-        if (kTicksPerSecond % rate != 0) return false;
-    }
-    return true;
-}
-static_assert(TicksDivideByEveryMpegRate());
-
 // The samples, written in place into one allocation of the bound. Pages
 // past what is written are never touched, so they cost no memory; at the end
 // the allocation shrinks to the samples in place (glibc remaps a mapped block
@@ -176,24 +164,21 @@ DecodeResult DecodeMp3(std::vector<unsigned char>& file, const SampleFormat& for
     return DecodeResult::Cut;
 }
 
-bool Mp3FramesLastLongerThan(const RegularFile& file, int seconds) {
-    std::string error;
+bool Mp3Decodes(const RegularFile& file, const SampleFormat& format, std::string& error) {
     Mp3Source source = Mp3Source::File(file);
-    Mp3Decoder decoder = OpenMp3Decoder(44100, 2, source, error);  // frames are only read, never decoded
+    Mp3Decoder decoder = OpenMp3Decoder(format.rate, DecoderChannels(format), source, error);
     if (!decoder) return false;
-    const int64_t limit = int64_t{seconds} * kTicksPerSecond;
-    int64_t lasting = 0;
-    while (true) {
-        const int result = mpg123_framebyframe_next(decoder.get());
-        if (result != MPG123_OK && result != MPG123_NEW_FORMAT) return false;
-        mpg123_frameinfo info;
-        if (mpg123_info(decoder.get(), &info) == MPG123_OK && info.rate > 0) {
-            // Every MPEG rate divides the tick rate; should another come, its
-            // samples are counted a tick long at least.
-            const int64_t perSample = std::max<int64_t>(kTicksPerSecond / info.rate, 1);
-            lasting += int64_t{mpg123_spf(decoder.get())} * perSample;
-        }
-        if (lasting > limit) return true;
+    unsigned char samples[4608];  // one frame of 16-bit stereo
+    for (;;) {
+        size_t decoded = 0;
+        const int result = mpg123_read(decoder.get(), samples, sizeof samples, &decoded);
+        if (decoded > 0) return true;
+        // A first frame that the encoder's delay takes whole gives nothing.
+        if (result == MPG123_OK || result == MPG123_NEW_FORMAT) continue;
+        error = !source.fault.empty()      ? source.fault
+                : result == MPG123_DONE ? "no MPEG audio frames"
+                                        : mpg123_strerror(decoder.get());
+        return false;
     }
 }
 

@@ -1,5 +1,5 @@
 // MP3 files decoded from their bytes in memory (libmpg123) into the mixer's
-// sample format, under a bound on the samples held, and counted from their
+// sample format, under a bound on the samples held, and checked from their
 // file: what a file's header claims is never trusted, only the frames that
 // are there.
 #pragma once
@@ -36,7 +36,7 @@ struct DecodedSamples {
 };
 
 // Cut: the decoder gave up in mid-file (error says why); the samples before
-// that point are held, as the music stream would play them.
+// that point are held, as music would play them.
 enum class DecodeResult { Decoded, Cut, OverBound, Undecodable };
 
 // Says in one line on standard error that the sound at path is cut after
@@ -53,11 +53,9 @@ void ReportCut(const std::string& path, size_t bytes, const SampleFormat& format
 DecodeResult DecodeMp3(std::vector<unsigned char>& file, const SampleFormat& format, size_t maxBytes,
                        DecodedSamples& out, std::string& error);
 
-// Whether the frames in file last longer than seconds, counted frame by frame
-// without decoding them (a few hundred times faster), not read from a header,
-// and exactly: 1,000 frames of 384 samples at 48 kHz last 8 s, not longer.
-// Frames after junk the decoder cannot step over are not counted. Reads the
-// file by offset, only as far as it needs to.
-bool Mp3FramesLastLongerThan(const RegularFile& file, int seconds);
+// Whether the MP3 in file decodes to sound in format: true once its first
+// samples come out, decoded as music plays them. So it reads the file by
+// offset only as far as its first frames. False with error set otherwise.
+bool Mp3Decodes(const RegularFile& file, const SampleFormat& format, std::string& error);
 
 }  // namespace kit::detail

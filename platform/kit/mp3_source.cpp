@@ -3,13 +3,25 @@
 #include <mpg123.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <system_error>
 
 namespace kit::detail {
 namespace {
+
+// Plain atomics: a reader still waiting when the process ends touches
+// nothing that exit tears down.
+std::atomic<int> readsHeld{0};
+std::atomic<int> readsWaiting{0};
+
+std::string ShorterThanLoaded(const RegularFile& file) {
+    return "the file is shorter than the " + std::to_string(file.Size()) + " bytes it had when it was loaded";
+}
 
 // Offsets stay under the 32 MiB file cap, so the width of off_t does not matter.
 mpg123_ssize_t ReadSource(void* handle, void* buffer, size_t bytes) {
@@ -17,8 +29,13 @@ mpg123_ssize_t ReadSource(void* handle, void* buffer, size_t bytes) {
     const size_t part = source.at < source.size ? std::min(bytes, source.size - source.at) : 0;
     if (part == 0) return 0;
     if (source.file != nullptr) {
+        if (source.streaming) WaitWhileMusicReadsHeld();
         const ssize_t got = source.file->ReadAt(buffer, part, source.at);
-        if (got < 0) return -1;
+        if (got < 0) {
+            source.fault = std::generic_category().message(errno);
+            return -1;
+        }
+        if (got == 0) source.fault = ShorterThanLoaded(*source.file);
         source.at += static_cast<size_t>(got);
         return got;
     }
@@ -42,6 +59,22 @@ off_t SeekSource(void* handle, off_t offset, int whence) {
 }
 
 }  // namespace
+
+void WaitWhileMusicReadsHeld() {
+    if (readsHeld.load() == 0) return;
+    ++readsWaiting;
+    while (readsHeld.load() != 0) readsHeld.wait(1);
+    --readsWaiting;
+}
+
+void HoldMusicReads(bool hold) {
+    readsHeld.store(hold ? 1 : 0);
+    if (!hold) readsHeld.notify_all();
+}
+
+int HeldMusicReads() {
+    return readsWaiting.load();
+}
 
 void DecoderDelete::operator()(mpg123_handle* handle) const {
     mpg123_delete(handle);
@@ -90,9 +123,18 @@ Mp3Decoder OpenMp3Decoder(int rate, int channels, Mp3Source& source, std::string
     return decoder;
 }
 
+// libmpg123 reads the file's last bytes as it opens. When that read comes
+// back short, it goes on from where the read stopped rather than from the
+// start, so a file cut since its load would give nothing. So the decoder is
+// shown the file only as far as it goes now.
 bool RestartMp3Decoder(mpg123_handle* decoder, Mp3Source& source, std::string& error) {
     mpg123_close(decoder);
     source.at = 0;
+    if (source.file != nullptr) {
+        const uint64_t now = source.file->SizeNow();
+        if (now < source.file->Size()) source.fault = ShorterThanLoaded(*source.file);
+        source.size = static_cast<size_t>(now);
+    }
     if (mpg123_open_handle(decoder, &source) != MPG123_OK) {
         error = mpg123_strerror(decoder);
         return false;

@@ -27,12 +27,36 @@ struct Mp3Source {
     const RegularFile* file = nullptr;
     size_t size = 0;
     size_t at = 0;  // may lie past the end, as a file's offset may
+    // Set for the streaming thread's reads only: they wait while the test
+    // face holds music reads.
+    bool streaming = false;
+    // Why a read of the file gave less than the size checked at its open: a
+    // read error, or a file cut or emptied since. Empty while none did.
+    std::string fault;
 
-    static Mp3Source Memory(const unsigned char* data, size_t size) { return {data, nullptr, size, 0}; }
+    static Mp3Source Memory(const unsigned char* data, size_t size) {
+        Mp3Source source;
+        source.data = data;
+        source.size = size;
+        return source;
+    }
     static Mp3Source File(const RegularFile& file) {
-        return {nullptr, &file, static_cast<size_t>(file.Size()), 0};
+        Mp3Source source;
+        source.file = &file;
+        source.size = static_cast<size_t>(file.Size());
+        return source;
     }
 };
+
+// A seam for tests (the kit's test face): from HoldMusicReads(true) until
+// HoldMusicReads(false), every read of a streaming source waits before it
+// reads, as a read waits on a file system that has stopped answering. So
+// does every close of a music file that calls WaitWhileMusicReadsHeld().
+// Stopping the play does not end the wait, as it ends no real read.
+void HoldMusicReads(bool hold);
+void WaitWhileMusicReadsHeld();
+// Reads and closes waiting in that hold now.
+int HeldMusicReads();
 
 // A decoder of source into 16-bit samples at rate, mono (channels 1) or
 // stereo (any other). It keeps that one format when the file changes rate

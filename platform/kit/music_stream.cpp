@@ -1,104 +1,105 @@
 #include "platform/kit/music_stream.h"
 
-#include <mpg123.h>
+#include <pthread.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <span>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace kit::detail {
 namespace {
 
-// What the decoder hands the converter at a time: a few frames of MP3.
-constexpr size_t kDecodedBytes = 16384;
+// The ring holds 65,536 sample frames, about 1.5 s at 44.1 kHz: eight of the
+// silent driver's passes of 8,192 frames, and 32 of a device's.
+constexpr size_t kRingFrames = 65536;
+// What the reader decodes between two looks at whether it is to stop: about
+// 90 ms of 16-bit stereo at 44.1 kHz.
+constexpr size_t kStepBytes = 16384;
+
+// A plain atomic: a reader still running when the process ends touches
+// nothing that exit tears down.
+std::atomic<int> liveReaders{0};
 
 }  // namespace
 
-std::unique_ptr<MusicStream> MusicStream::Open(std::shared_ptr<const RegularFile> file,
-                                               const std::string& path, const SampleFormat& format, bool loop,
-                                               std::string& error) {
-    std::unique_ptr<MusicStream> stream(new MusicStream());
-    stream->file_ = std::move(file);
-    stream->source_ = Mp3Source::File(*stream->file_);
-    stream->format_ = format;
-    stream->path_ = path;
-    stream->loop_ = loop;
-    stream->decoder_ = OpenMp3Decoder(format.rate, DecoderChannels(format), stream->source_, error);
-    if (!stream->decoder_) return nullptr;
-    if (NeedsConverter(format)) {
-        stream->converter_ = SampleConverter::Open(format, error);
-        if (!stream->converter_) return nullptr;
-        stream->decoded_.resize(kDecodedBytes);
+MusicStream::MusicStream(std::shared_ptr<const RegularFile> file, const std::string& path,
+                         const SampleFormat& format, bool loop)
+    : reader_(std::move(file), path, format, loop),
+      ring_(kRingFrames * format.FrameBytes()),
+      frameBytes_(format.FrameBytes()) {
+    sem_init(&wake_, 0, 0);
+}
+
+MusicStream::~MusicStream() {
+    sem_destroy(&wake_);
+}
+
+// One thread for each play: a reader stuck in a read holds only its own play,
+// so the next play's reader starts at once beside it.
+std::shared_ptr<MusicStream> MusicStream::Start(std::shared_ptr<const RegularFile> file,
+                                                const std::string& path, const SampleFormat& format,
+                                                bool loop, std::string& error) {
+    std::shared_ptr<MusicStream> stream(new MusicStream(std::move(file), path, format, loop));
+    ++liveReaders;
+    try {
+        std::thread(Run, stream).detach();
+    } catch (const std::system_error& failure) {
+        --liveReaders;
+        error = std::string("no thread to read it: ") + failure.what();
+        return nullptr;
     }
     return stream;
 }
 
-MusicStream::~MusicStream() = default;
-
-size_t MusicStream::Fill(uint8_t* out, size_t bytes) {
-    size_t done = 0;
-    while (done < bytes && Sounding()) {
-        const size_t got = Read(out + done, bytes - done);
-        if (got == 0) {
-            EndPass();
+void MusicStream::Run(std::shared_ptr<MusicStream> self) {
+    pthread_setname_np(pthread_self(), "kit music");
+    MusicStream& stream = *self;
+    while (!stream.stop_.load(std::memory_order_acquire)) {
+        // The ring's capacity and both its counters are whole frames, so its
+        // free run is too.
+        const std::span<uint8_t> free = stream.ring_.Free();
+        const size_t step = std::min(free.size(), kStepBytes / stream.frameBytes_ * stream.frameBytes_);
+        if (step == 0) {
+            while (sem_wait(&stream.wake_) != 0 && errno == EINTR) {
+            }
             continue;
         }
-        done += got;
-        passBytes_ += got;
+        const size_t got = stream.reader_.Read(free.data(), step);
+        stream.ring_.Commit(got);
+        if (got < step) break;  // the play is over
     }
-    return done;
+    stream.readerDone_.store(true, std::memory_order_release);
+    // The last owner frees the play: its decoder and its hold on the file.
+    self.reset();
+    --liveReaders;
 }
 
-size_t MusicStream::Read(uint8_t* out, size_t bytes) {
-    size_t got = 0;
-    while (got < bytes) {
-        if (converter_) {
-            const size_t request = converter_->Ready(bytes - got);
-            if (request > 0) {
-                if (!converter_->Take(out + got, request)) {
-                    stopped_ = converter_->Error();
-                    decoderDone_ = true;
-                    break;
-                }
-                got += request;
-                continue;
-            }
-        }
-        if (decoderDone_) break;
-        uint8_t* into = converter_ ? decoded_.data() : out + got;
-        const size_t room = converter_ ? decoded_.size() : bytes - got;
-        size_t decoded = 0;
-        const int result = mpg123_read(decoder_.get(), into, room, &decoded);
-        if (converter_ && decoded > 0 && !converter_->Put(into, decoded)) {
-            stopped_ = converter_->Error();
-            decoderDone_ = true;
-            break;
-        }
-        if (!converter_) got += decoded;
-        if (result == MPG123_NEW_FORMAT || (result == MPG123_OK && decoded > 0)) continue;
-        // The end of the file, or junk the decoder cannot step over: what
-        // follows the junk is not played, as a decoded sound keeps nothing
-        // past it.
-        if (result != MPG123_DONE && result != MPG123_OK) stopped_ = mpg123_strerror(decoder_.get());
-        decoderDone_ = true;
-        if (converter_) converter_->Flush();
+size_t MusicStream::Fill(uint8_t* out, size_t bytes) {
+    bytes -= bytes % frameBytes_;
+    // Done first: whatever the reader wrote before it said so is then ready.
+    const bool done = readerDone_.load(std::memory_order_acquire);
+    const size_t ready = ring_.Ready();
+    size_t copied = std::min(ready, bytes);
+    if (!started_ && !done && ready < std::min(bytes, ring_.Capacity())) copied = 0;
+    if (copied > 0) {
+        ring_.Take(out, copied);
+        started_ = true;
     }
-    return got;
+    if (done && copied == ready) sounding_.store(false, std::memory_order_relaxed);
+    sem_post(&wake_);
+    return copied;
 }
 
-void MusicStream::EndPass() {
-    if (!stopped_.empty() && !saidCut_) {
-        ReportCut(path_, passBytes_, format_, stopped_);
-        saidCut_ = true;
-    }
-    std::string error;
-    // A pass from the start that gave nothing would give nothing again.
-    if (!loop_ || passBytes_ == 0 || !RestartMp3Decoder(decoder_.get(), source_, error)) {
-        sounding_.store(false, std::memory_order_relaxed);
-        return;
-    }
-    if (converter_) converter_->Clear();
-    decoderDone_ = false;
-    stopped_.clear();
-    passBytes_ = 0;
+void MusicStream::Stop() {
+    stop_.store(true, std::memory_order_release);
+    sem_post(&wake_);
+}
+
+int MusicStream::LiveReaders() {
+    return liveReaders.load();
 }
 
 }  // namespace kit::detail

@@ -1,10 +1,10 @@
 // Sounds on SDL2_mixer, every one decoded by the kit itself with libmpg123,
-// whatever its header claims: effects whole at load under a bound on what
-// they hold, music too when it lasts no more than a few seconds. Longer music
-// is decoded as it plays (music_stream.h) from the file it was loaded from,
-// through the mixer's one music hook. Decoded sounds play on channels,
-// overlap themselves up to their number of play buffers, and never take the
-// music hook, so the music goes on under any effect.
+// whatever its header claims. Effects are decoded whole at load under a
+// bound on what they hold; they play on channels, overlap themselves up to
+// their number of play buffers, and never take the music hook, so the music
+// goes on under any effect. Music of any length is read and decoded as it
+// plays, ahead of the mixer on a thread of its own (music_stream.h), from
+// the file it was loaded from, and the mixer's one music hook copies it out.
 #include "platform/kit/sound.h"
 
 #include <SDL2/SDL.h>
@@ -17,6 +17,8 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "platform/kit/kit.h"
 #include "platform/kit/kit_state.h"
 #include "platform/kit/mp3_decode.h"
+#include "platform/kit/mp3_source.h"
 #include "platform/kit/music_stream.h"
 
 namespace kit {
@@ -31,8 +34,6 @@ namespace {
 
 using detail::Kit;
 
-// Music whose frames last longer is streamed from its file rather than decoded.
-constexpr int kStreamAfterSeconds = 8;
 // Minutes of music take a few MiB.
 constexpr uint64_t kMaxFileBytes = uint64_t{32} << 20;
 // An effect is held decoded: at most 180 s at the rate the mixer opened at.
@@ -40,7 +41,10 @@ constexpr uint64_t kMaxFileBytes = uint64_t{32} << 20;
 // 62 MiB at most at 44.1 kHz, 65 MiB at 48 kHz.
 constexpr int kMaxEffectSeconds = 180;
 constexpr int kChannels = 16;
-constexpr int kChannelVolume = MIX_MAX_VOLUME * 3 / 4;  // overlapping effects add up
+// Effects play at 3/4: three overlapping plays of one add up. Music plays at
+// full volume, whatever its length: one music sounds at a time, so it never
+// adds up with itself, and the hook writes its samples as they are.
+constexpr int kChannelVolume = MIX_MAX_VOLUME * 3 / 4;
 
 struct ChunkFree {
     void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
@@ -48,10 +52,10 @@ struct ChunkFree {
 struct Sound {
     std::string path;
     int buffers = 1;
-    // Streamed music: the file it was loaded from, which each play reads.
-    std::shared_ptr<const detail::RegularFile> streamed;
-    // Decoded sounds: the samples, which the chunk only points into (so they
-    // are declared before the chunk, which goes first).
+    // Music: the file it was loaded from, which each play reads.
+    std::shared_ptr<const detail::RegularFile> music;
+    // Effects: the samples, which the chunk only points into (so they are
+    // declared before the chunk, which goes first).
     detail::DecodedSamples samples;
     std::unique_ptr<Mix_Chunk, ChunkFree> chunk;
     std::deque<int> channels;  // channels this sound was started on, oldest first
@@ -63,10 +67,32 @@ struct Mixer {
     bool silent = false;  // open on SDL's silent driver
     std::unordered_map<int, Sound> sounds;
     int next = 1;  // never reused, also across sessions
-    // The streamed music attached to the mixer's music hook, and its handle.
-    std::unique_ptr<detail::MusicStream> music;
+    // The music play attached to the mixer's music hook, and its handle. Its
+    // reader thread shares it.
+    std::shared_ptr<detail::MusicStream> music;
     int musicHandle = 0;
 };
+
+// The last hold on a music file; the test face's hold on music reads holds
+// its close too.
+void CloseMusicFile(std::shared_ptr<const detail::RegularFile> last) {
+    detail::WaitWhileMusicReadsHeld();
+    last.reset();
+}
+
+// Music files are closed on a thread of their own, whoever lets go of them
+// last. A close can wait on a file system as long as a read can (FUSE asks
+// its daemon to flush every file closed), and neither Shutdown nor a delete
+// may wait for it. Should no thread start, the file closes where it is.
+std::shared_ptr<const detail::RegularFile> ClosedAside(std::shared_ptr<const detail::RegularFile> file) {
+    const detail::RegularFile* raw = file.get();
+    return {raw, [held = std::move(file)](const detail::RegularFile*) mutable {
+                try {
+                    std::thread(CloseMusicFile, std::move(held)).detach();
+                } catch (const std::system_error&) {
+                }
+            }};
+}
 
 Mixer& M() {
     static Mixer* mixer = new Mixer();  // outlives every owner that releases at exit
@@ -127,12 +153,16 @@ void Prune(Sound& sound) {
                          sound.channels.end());
 }
 
-// Detaches the streamed music from the mixer. Mix_HookMusic takes the mixer's
-// lock, so it returns only once the mixer's thread has left the stream.
+// Detaches the music from the mixer and tells its reader to stop, waiting for
+// neither. Mix_HookMusic takes the mixer's lock, which the mixer's thread
+// holds only while it mixes (copying from the ring, never reading), so it
+// returns once the mixer's thread has left the stream. A reader stuck in a
+// read ends by itself when the read returns.
 void DetachMusic() {
     Mixer& m = M();
     if (!m.music) return;
     Mix_HookMusic(nullptr, nullptr);
+    m.music->Stop();
     m.music.reset();
     m.musicHandle = 0;
 }
@@ -141,7 +171,7 @@ void MixMusic(void* stream, Uint8* out, int bytes) {
     static_cast<detail::MusicStream*>(stream)->Fill(out, static_cast<size_t>(bytes));
 }
 
-void AttachMusic(int handle, std::unique_ptr<detail::MusicStream> stream) {
+void AttachMusic(int handle, std::shared_ptr<detail::MusicStream> stream) {
     DetachMusic();
     Mixer& m = M();
     m.music = std::move(stream);
@@ -164,50 +194,32 @@ detail::SampleFormat MixerFormat() {
     return {.format = format, .channels = channels, .rate = rate};
 }
 
-// The most an effect holds, in bytes of the mixer's format.
-size_t EffectBound(const detail::SampleFormat& format) {
-    return format.BytesFor(kMaxEffectSeconds);
-}
-
-// The most short music holds: its frames, counted, last at most
-// kStreamAfterSeconds, but resampled to the mixer's rate they may give a few
-// samples more, which a second's slack takes in.
-size_t ShortMusicBound(const detail::SampleFormat& format) {
-    return format.BytesFor(kStreamAfterSeconds + 1);
-}
-
-// Decodes the file into the sound under the bound of its use; the reason
-// goes to standard error when it is not held, or held cut short.
-enum class Held { Decoded, TooLong, Failed };
-
-Held Decode(Sound& sound, std::vector<unsigned char>& file, SoundUse use) {
+// Decodes the file into the effect under its bound; false when it is not
+// held, with the reason on standard error. Held cut short, it says so too.
+bool DecodeEffect(Sound& sound, std::vector<unsigned char>& file) {
     const detail::SampleFormat format = MixerFormat();
-    const size_t bound = use == SoundUse::Effect ? EffectBound(format) : ShortMusicBound(format);
     std::string error;
-    switch (detail::DecodeMp3(file, format, bound, sound.samples, error)) {
+    switch (detail::DecodeMp3(file, format, format.BytesFor(kMaxEffectSeconds), sound.samples, error)) {
         case detail::DecodeResult::Decoded:
             break;
         case detail::DecodeResult::Cut:
-            // Held as the music stream would play it, but said: the file is damaged.
+            // Held as music would play it, but said: the file is damaged.
             detail::ReportCut(sound.path, sound.samples.size, format, error);
             break;
         case detail::DecodeResult::OverBound:
-            if (use == SoundUse::Effect) {
-                std::fprintf(stderr,
-                             "kit: sound %s is too long for an effect: it decodes to more than %d s\n",
-                             sound.path.c_str(), kMaxEffectSeconds);
-            }
-            return Held::TooLong;
+            std::fprintf(stderr, "kit: sound %s is too long for an effect: it decodes to more than %d s\n",
+                         sound.path.c_str(), kMaxEffectSeconds);
+            return false;
         case detail::DecodeResult::Undecodable:
             std::fprintf(stderr, "kit: cannot load sound %s: %s\n", sound.path.c_str(), error.c_str());
-            return Held::Failed;
+            return false;
     }
     sound.chunk.reset(Mix_QuickLoad_RAW(sound.samples.bytes.get(), static_cast<Uint32>(sound.samples.size)));
     if (!sound.chunk) {
         std::fprintf(stderr, "kit: cannot load sound %s: %s\n", sound.path.c_str(), Mix_GetError());
-        return Held::Failed;
+        return false;
     }
-    return Held::Decoded;
+    return true;
 }
 
 }  // namespace
@@ -278,22 +290,24 @@ int LoadSound(const char* path, int buffers, SoundUse use) {
         std::fprintf(stderr, "kit: cannot load sound %s: %s\n", path, error.c_str());
         return -1;
     }
-    // Counting the frames tells long music at once, without decoding seconds
-    // of it or reading the rest of the file.
-    bool streamed = use == SoundUse::Music && detail::Mp3FramesLastLongerThan(*file, kStreamAfterSeconds);
-    if (!streamed) {
+    if (use == SoundUse::Music) {
+        // Its first frames are decoded to tell music from a file that is
+        // none, without reading the rest of the file. Each play reads the
+        // file through the descriptor opened here, which stays on the file
+        // that was checked whatever is put at its path later.
+        if (!detail::Mp3Decodes(*file, MixerFormat(), error)) {
+            std::fprintf(stderr, "kit: cannot load sound %s: %s\n", path, error.c_str());
+            return -1;
+        }
+        sound.music = ClosedAside(std::move(file));
+    } else {
         std::vector<unsigned char> bytes;
         if (!file->ReadAll(bytes, error)) {
             std::fprintf(stderr, "kit: cannot load sound %s: %s\n", path, error.c_str());
             return -1;
         }
-        const Held held = Decode(sound, bytes, use);
-        if (held == Held::Failed || (held == Held::TooLong && use == SoundUse::Effect)) return -1;
-        streamed = held == Held::TooLong;
+        if (!DecodeEffect(sound, bytes)) return -1;
     }
-    // Each play reads the file through the descriptor opened here, which
-    // stays on the file that was checked whatever is put at its path later.
-    if (streamed) sound.streamed = std::move(file);
     const int handle = m.next++;
     m.sounds.emplace(handle, std::move(sound));
     return handle;
@@ -304,10 +318,10 @@ int PlaySound(int handle, PlayMode mode) {
     if (sound == nullptr) return -1;
     Kit().backend->SoundChanged(detail::SoundAction::Play, sound->path, mode);
     const int loops = mode == PlayMode::Loop ? -1 : 0;
-    if (sound->streamed) {
+    if (sound->music) {
         std::string error;
-        std::unique_ptr<detail::MusicStream> stream = detail::MusicStream::Open(
-            sound->streamed, sound->path, MixerFormat(), mode == PlayMode::Loop, error);
+        std::shared_ptr<detail::MusicStream> stream = detail::MusicStream::Start(
+            sound->music, sound->path, MixerFormat(), mode == PlayMode::Loop, error);
         if (!stream) {
             std::fprintf(stderr, "kit: cannot play sound %s: %s\n", sound->path.c_str(), error.c_str());
             return -1;

@@ -19,12 +19,12 @@ void OpenAudio(AudioDriver driver);
 // Frees every sound and closes the mixer.
 void CloseAudio();
 
-// How many plays of the sound are sounding now: its plays from memory and its
-// play through the music stream.
+// How many plays of the sound are sounding now: an effect's plays from
+// memory, or the music's one play (sounding while its reader is behind).
 int ActivePlays(int handle);
 // Plays sounding now of any sound, also of sounds no longer held.
 int SoundingPlays();
-// Sample frames held decoded; 0 for streamed music and dead handles.
+// Sample frames of an effect held decoded; 0 for music and dead handles.
 int64_t DecodedFrames(int handle);
 
 }  // namespace kit::detail

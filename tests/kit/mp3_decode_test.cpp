@@ -1,6 +1,6 @@
-// The kit's MP3 decoder on its own, decoding whole and streaming, into sample
-// formats that the test mode's silent device never opens with: what a real
-// device may ask for.
+// The kit's MP3 decoder on its own, decoding whole and as music reads it,
+// into sample formats that the test mode's silent device never opens with:
+// what a real device may ask for.
 #include "platform/kit/mp3_decode.h"
 
 #include <SDL2/SDL.h>
@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -19,7 +20,7 @@
 #include <vector>
 
 #include "platform/kit/file_read.h"
-#include "platform/kit/music_stream.h"
+#include "platform/kit/music_reader.h"
 #include "tests/support/files.h"
 #include "tests/support/mp3_files.h"
 #include "tests/support/temp_dir.h"
@@ -103,12 +104,12 @@ TEST_P(Mp3FormatTest, KeepsTheLengthOfEveryPiece) {
 INSTANTIATE_TEST_SUITE_P(Kit, Mp3FormatTest, testing::ValuesIn(kFormats),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class MusicStreamFormatTest : public testing::TestWithParam<FormatCase> {};
+class MusicReaderFormatTest : public testing::TestWithParam<FormatCase> {};
 
-// Streamed, a play in the background gives as many sample frames as the
+// Read as music, a play in the background gives as many sample frames as the
 // music lasts in the device's format, within a frame, carrying sound, and
 // then ends.
-TEST_P(MusicStreamFormatTest, PlaysTheWholeLengthOnceAndEnds) {
+TEST_P(MusicReaderFormatTest, PlaysTheWholeLengthOnceAndEnds) {
     const SampleFormat& format = GetParam().format;
     const test_support::TempDir folder("kit");
     const std::string path = (folder.Path() / "music.mp3").string();
@@ -119,20 +120,18 @@ TEST_P(MusicStreamFormatTest, PlaysTheWholeLengthOnceAndEnds) {
     const std::shared_ptr<const kit::detail::RegularFile> file =
         kit::detail::RegularFile::Open(path, size_t{32} << 20, error);
     ASSERT_NE(file, nullptr) << error;
-    std::unique_ptr<kit::detail::MusicStream> stream =
-        kit::detail::MusicStream::Open(file, path, format, false, error);
-    ASSERT_NE(stream, nullptr) << error;
+    kit::detail::MusicReader reader(file, path, format, false);
 
     std::vector<uint8_t> pass(1024 * format.FrameBytes());
     size_t bytes = 0;
     bool sound = false;
     for (size_t got = pass.size(); got == pass.size() && bytes < (size_t{64} << 20);) {
         std::fill(pass.begin(), pass.end(), uint8_t{0});
-        got = stream->Fill(pass.data(), pass.size());
+        got = reader.Read(pass.data(), pass.size());
         bytes += got;
         sound = sound || std::any_of(pass.begin(), pass.end(), [](uint8_t byte) { return byte != 0; });
     }
-    EXPECT_FALSE(stream->Sounding());
+    EXPECT_EQ(reader.Read(pass.data(), pass.size()), 0u) << "the play is over";
     EXPECT_TRUE(sound);
     ASSERT_EQ(bytes % format.FrameBytes(), 0u);
     const double seconds = test_support::Mp3FramesSeconds(music);
@@ -141,12 +140,26 @@ TEST_P(MusicStreamFormatTest, PlaysTheWholeLengthOnceAndEnds) {
         << seconds << " s";
 }
 
-INSTANTIATE_TEST_SUITE_P(Kit, MusicStreamFormatTest, testing::ValuesIn(kFormats),
+INSTANTIATE_TEST_SUITE_P(Kit, MusicReaderFormatTest, testing::ValuesIn(kFormats),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A streamed play of music with junk in mid-file that the decoder cannot step
-// over, 8.2 s in (so that the kit streams it), pulled as the mixer pulls it.
-class MusicStreamJunkTest : public testing::TestWithParam<FormatCase> {
+// Reads the play as the streaming thread does, 1,024 sample frames at a time,
+// until it ends or at least most bytes have come. Each read's bytes go to
+// take; returns how many came.
+size_t Pull(kit::detail::MusicReader& reader, const SampleFormat& format, size_t most,
+            const std::function<void(const uint8_t*, size_t)>& take) {
+    std::vector<uint8_t> pass(1024 * format.FrameBytes());
+    size_t bytes = 0;
+    for (size_t got = pass.size(); got == pass.size() && bytes < most; bytes += got) {
+        got = reader.Read(pass.data(), pass.size());
+        take(pass.data(), got);
+    }
+    return bytes;
+}
+
+// A music play of a file with junk in mid-file that the decoder cannot step
+// over, 8.2 s in, read as the streaming thread reads it.
+class MusicReaderJunkTest : public testing::TestWithParam<FormatCase> {
 protected:
     void SetUp() override {
         const std::vector<std::string> project = test_support::ProjectMusic(OLV_SOURCE_RES);
@@ -159,26 +172,8 @@ protected:
         ASSERT_NE(file_, nullptr) << error;
     }
 
-    std::unique_ptr<kit::detail::MusicStream> Play(bool loop) {
-        std::string error;
-        std::unique_ptr<kit::detail::MusicStream> stream =
-            kit::detail::MusicStream::Open(file_, path_, GetParam().format, loop, error);
-        EXPECT_NE(stream, nullptr) << error;
-        return stream;
-    }
-
-    // Pulls the play as the mixer does, a pass of 1,024 sample frames at a
-    // time, until it ends or at least most bytes have come. Each pass's
-    // bytes go to take; returns how many came.
-    size_t Pull(kit::detail::MusicStream& stream, size_t most,
-                const std::function<void(const uint8_t*, size_t)>& take) {
-        std::vector<uint8_t> pass(1024 * GetParam().format.FrameBytes());
-        size_t bytes = 0;
-        for (size_t got = pass.size(); got == pass.size() && bytes < most; bytes += got) {
-            got = stream.Fill(pass.data(), pass.size());
-            take(pass.data(), got);
-        }
-        return bytes;
+    std::unique_ptr<kit::detail::MusicReader> Play(bool loop) {
+        return std::make_unique<kit::detail::MusicReader>(file_, path_, GetParam().format, loop);
     }
 
     // err holds one line, and it names the file and the second of the junk:
@@ -201,17 +196,17 @@ protected:
 // in the background ends at the junk; a looping play starts again from the
 // beginning, pass after pass, without saying it again; the next play (the
 // next battle start) says it again.
-TEST_P(MusicStreamJunkTest, JunkInMidStreamEndsThePassSayingWhereOncePerPlay) {
+TEST_P(MusicReaderJunkTest, JunkInMidStreamEndsThePassSayingWhereOncePerPlay) {
     const SampleFormat& format = GetParam().format;
 
     testing::internal::CaptureStderr();
-    std::unique_ptr<kit::detail::MusicStream> once = Play(false);
-    ASSERT_NE(once, nullptr);
+    std::unique_ptr<kit::detail::MusicReader> once = Play(false);
     std::vector<uint8_t> pass;
-    Pull(*once, size_t{64} << 20,
+    Pull(*once, format, size_t{64} << 20,
          [&](const uint8_t* bytes, size_t size) { pass.insert(pass.end(), bytes, bytes + size); });
     ExpectOneCutLine(testing::internal::GetCapturedStderr());
-    EXPECT_FALSE(once->Sounding());
+    uint8_t frame[64];
+    EXPECT_EQ(once->Read(frame, format.FrameBytes()), 0u) << "the play is over";
     ASSERT_EQ(pass.size() % format.FrameBytes(), 0u);
     EXPECT_NEAR(static_cast<double>(pass.size() / format.FrameBytes()), secondsBeforeJunk_ * format.rate,
                 kFrameSamples * format.rate / 44100.0)
@@ -221,11 +216,10 @@ TEST_P(MusicStreamJunkTest, JunkInMidStreamEndsThePassSayingWhereOncePerPlay) {
     // Each pass of the looping play is compared, as it comes, with the play
     // in the background: the same bytes from the beginning up to the junk.
     testing::internal::CaptureStderr();
-    std::unique_ptr<kit::detail::MusicStream> looping = Play(true);
-    ASSERT_NE(looping, nullptr);
+    std::unique_ptr<kit::detail::MusicReader> looping = Play(true);
     size_t at = 0;
     size_t differing = 0;
-    const size_t pulled = Pull(*looping, 3 * pass.size() + 1, [&](const uint8_t* bytes, size_t size) {
+    const size_t pulled = Pull(*looping, format, 3 * pass.size() + 1, [&](const uint8_t* bytes, size_t size) {
         while (size > 0) {
             const size_t span = std::min(size, pass.size() - at);
             differing += std::memcmp(bytes, pass.data() + at, span) != 0;
@@ -235,22 +229,77 @@ TEST_P(MusicStreamJunkTest, JunkInMidStreamEndsThePassSayingWhereOncePerPlay) {
         }
     });
     ExpectOneCutLine(testing::internal::GetCapturedStderr());
-    EXPECT_TRUE(looping->Sounding());
     EXPECT_GT(pulled, 3 * pass.size()) << "three passes and more";
     EXPECT_EQ(differing, 0u) << "every pass is the play from the beginning up to the junk";
 
     testing::internal::CaptureStderr();
-    std::unique_ptr<kit::detail::MusicStream> next = Play(true);
-    ASSERT_NE(next, nullptr);
-    Pull(*next, pass.size() + 1, [](const uint8_t*, size_t) {});
+    std::unique_ptr<kit::detail::MusicReader> next = Play(true);
+    Pull(*next, format, pass.size() + 1, [](const uint8_t*, size_t) {});
     ExpectOneCutLine(testing::internal::GetCapturedStderr());
 }
 
-INSTANTIATE_TEST_SUITE_P(Kit, MusicStreamJunkTest, testing::ValuesIn(kFormats),
+INSTANTIATE_TEST_SUITE_P(Kit, MusicReaderJunkTest, testing::ValuesIn(kFormats),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Past the bound nothing is held and the file stays for what comes next (the
-// music stream); decoded, the file has been let go.
+// The file of music loaded, then emptied or cut under it: reads give less than
+// the size checked at the load. A play ends its pass where the file now ends,
+// and one line says so, naming the file, once per play however often a
+// looping play comes round.
+struct CutCase {
+    const char* name;
+    double keep;  // the part of the file left
+};
+
+void PrintTo(const CutCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const CutCase kCuts[] = {
+    {"EmptiedToNothing", 0.0},
+    {"CutToHalf", 0.5},
+};
+
+class MusicReaderCutFileTest : public testing::TestWithParam<CutCase> {};
+
+TEST_P(MusicReaderCutFileTest, EndsThePassWhereTheFileNowEndsSayingSoOncePerPlay) {
+    const SampleFormat format{AUDIO_S16SYS, 2, 44100};
+    const test_support::TempDir folder("kit");
+    const std::string path = (folder.Path() / "music.mp3").string();
+    std::ofstream(path, std::ios::binary) << test_support::Mp3FramesLasting(
+        test_support::ProjectMusic(OLV_SOURCE_RES), 2);
+    std::string error;
+    const std::shared_ptr<const kit::detail::RegularFile> file =
+        kit::detail::RegularFile::Open(path, size_t{32} << 20, error);
+    ASSERT_NE(file, nullptr) << error;
+    std::filesystem::resize_file(path, static_cast<uintmax_t>(static_cast<double>(file->Size()) * GetParam().keep));
+
+    for (const bool loop : {false, true}) {
+        testing::internal::CaptureStderr();
+        kit::detail::MusicReader reader(file, path, format, loop);
+        // Two seconds of music cut to half come round several times in 5 s.
+        const size_t pulled = Pull(reader, format, format.BytesFor(5), [](const uint8_t*, size_t) {});
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << (loop ? "looping: " : "once: ") << err;
+        EXPECT_NE(err.find(path), std::string::npos) << err;
+        EXPECT_NE(err.find("cut at"), std::string::npos) << err;
+        EXPECT_NE(err.find("shorter than the " + std::to_string(file->Size()) + " bytes"), std::string::npos)
+            << err;
+        if (GetParam().keep == 0) {
+            EXPECT_EQ(pulled, 0u) << "nothing to play";
+        } else if (loop) {
+            EXPECT_GE(pulled, format.BytesFor(5)) << "the looping play goes on";
+        } else {
+            EXPECT_LT(pulled, format.BytesFor(2)) << "the play in the background ends where the file ends";
+            EXPECT_GT(pulled, 0u);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kit, MusicReaderCutFileTest, testing::ValuesIn(kCuts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Past the bound nothing is held and the file stays as it was for the caller;
+// decoded, the file has been let go.
 TEST(Mp3DecodeTest, TheFileGoesOnlyWhenTheSamplesAreHeld) {
     const SampleFormat format{AUDIO_S16SYS, 2, 44100};
     const std::vector<unsigned char> music = ProjectSound("sounds_01/battle_001.mp3");

@@ -56,7 +56,7 @@ protected:
     }
     std::string Music() {
         const std::string path = PathFor("music.mp3");
-        WriteSilentMp3(path, 500);  // about 13 s: streamed
+        WriteSilentMp3(path, 500);  // about 13 s
         return path;
     }
 };
@@ -376,13 +376,12 @@ TEST_P(EffectMemoryTest, HoldsItsFileAndSamplesOnly) {
 INSTANTIATE_TEST_SUITE_P(Kit, EffectMemoryTest, testing::ValuesIn(kTagged),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Music is held decoded only when its frames, not its header, say it is
-// short; longer music streams from its file through the one music stream,
-// once in the background or looping, each play taking it over.
+// Music of any length is never held decoded: short or joined far past what
+// its header claims, it plays through the one music hook, once in the
+// background or looping, each play taking it over.
 struct MusicCase {
     const char* name;
     std::vector<const char*> pieces;
-    bool streamed;
 };
 
 void PrintTo(const MusicCase& c, std::ostream* out) {
@@ -390,23 +389,22 @@ void PrintTo(const MusicCase& c, std::ostream* out) {
 }
 
 const MusicCase kMusic[] = {
-    {"Short", {kDecide}, false},
+    {"Short", {kDecide}},
     {"JoinedWithAShortFirstPiece",
-     {kDecide, kBattle1, kBattle2, kBattle3, kBattle1, kBattle2, kBattle3, kBattle1, kBattle2, kBattle3},
-     true},
+     {kDecide, kBattle1, kBattle2, kBattle3, kBattle1, kBattle2, kBattle3, kBattle1, kBattle2, kBattle3}},
 };
 
 class MusicLoadTest : public SoundTest, public testing::WithParamInterface<MusicCase> {};
 
-TEST_P(MusicLoadTest, StreamsOnlyWhatLastsLong) {
+TEST_P(MusicLoadTest, PlaysThroughTheOneMusicHookAtAnyLength) {
     const MusicCase& c = GetParam();
     const int music = kit::LoadSound(Joined("music.mp3", c.pieces).c_str(), 3, kit::SoundUse::Music);
     ASSERT_GT(music, 0);
-    EXPECT_EQ(kit::test::DecodedFrames(music) == 0, c.streamed);
+    EXPECT_EQ(kit::test::DecodedFrames(music), 0);
     ASSERT_EQ(kit::PlaySound(music, kit::PlayMode::Background), 0);
     EXPECT_EQ(kit::test::ActivePlays(music), 1);
     ASSERT_EQ(kit::PlaySound(music, kit::PlayMode::Loop), 0);
-    EXPECT_EQ(kit::test::ActivePlays(music), c.streamed ? 1 : 2);
+    EXPECT_EQ(kit::test::ActivePlays(music), 1) << "the looping play took over from the first";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kit, MusicLoadTest, testing::ValuesIn(kMusic),

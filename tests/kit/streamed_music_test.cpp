@@ -1,13 +1,14 @@
-// Long music as the kit streams it: decoded as it plays, by the decoder that
-// decoded sounds go through, from the file checked at the load. Played on
-// the test mode's silent driver, which mixes in real time: a test waits for
-// the mixer's passes, and no longer than it needs.
+// Music as the kit streams it, at any length: read and decoded as it plays,
+// ahead of the mixer on a reader thread, by the decoder that effects go
+// through, from the file checked at the load. Played on the test mode's
+// silent driver, which mixes in real time: a test waits for the mixer's
+// passes, and no longer than it needs.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,8 +19,10 @@
 #include <vector>
 
 #include "platform/kit/kit.h"
+#include "platform/kit/mp3_decode.h"
 #include "platform/kit/testing/kit_test.h"
 #include "tests/kit/kit_fixture.h"
+#include "tests/kit/mixer_output.h"
 #include "tests/kit/process_memory.h"
 #include "tests/support/files.h"
 #include "tests/support/mp3_files.h"
@@ -34,43 +37,11 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     EXPECT_TRUE(out.good()) << path;
 }
 
-// What the mixer puts out, seen from its thread after every pass: whether
-// any of it is not silence.
-class MixerOutput {
-public:
-    MixerOutput() { Mix_SetPostMix(&Seen, this); }
-    ~MixerOutput() { Mix_SetPostMix(nullptr, nullptr); }
-    MixerOutput(const MixerOutput&) = delete;
-    MixerOutput& operator=(const MixerOutput&) = delete;
-
-    // Passes mixed since this began to watch.
-    int Passes() const { return passes_; }
-
-    // Waits, a few seconds at most, for a pass that carries sound, counting
-    // from now.
-    bool Sounds() {
-        passesWithSound_ = 0;
-        const Uint64 deadline = SDL_GetTicks64() + 5000;
-        while (passesWithSound_ == 0 && SDL_GetTicks64() < deadline) SDL_Delay(10);
-        return passesWithSound_ > 0;
-    }
-
-private:
-    static void Seen(void* self, Uint8* stream, int bytes) {
-        ++static_cast<MixerOutput*>(self)->passes_;
-        if (std::any_of(stream, stream + bytes, [](Uint8 byte) { return byte != 0; }))
-            ++static_cast<MixerOutput*>(self)->passesWithSound_;
-    }
-
-    std::atomic<int> passes_{0};
-    std::atomic<int> passesWithSound_{0};
-};
-
 using StreamedMusicTest = KitTest;
 
-// Music that lasts a few seconds is decoded at load, longer music is
-// streamed; either way the same frames load, loop and sound, whatever stands
-// before them, and Layer I frames too.
+// Music of a few seconds and of half a minute loads, loops and sounds,
+// whatever stands before its frames, and Layer I frames too; neither is held
+// decoded.
 struct WrappingCase {
     const char* name;
     Mp3Wrapping wrapping;
@@ -93,9 +64,9 @@ const WrappingCase kWrappings[] = {
     {"LayerIFrames30s", Mp3Wrapping::None, true, 30},
 };
 
-class LongMusicWrappingTest : public StreamedMusicTest, public testing::WithParamInterface<WrappingCase> {};
+class MusicWrappingTest : public StreamedMusicTest, public testing::WithParamInterface<WrappingCase> {};
 
-TEST_P(LongMusicWrappingTest, LoadsLoopsAndSoundsAtAnyLength) {
+TEST_P(MusicWrappingTest, LoadsLoopsAndSoundsAtAnyLength) {
     const WrappingCase& c = GetParam();
     const std::string frames =
         c.layer1 ? test_support::Layer1Frames(c.seconds * 48000 / 384)
@@ -104,51 +75,55 @@ TEST_P(LongMusicWrappingTest, LoadsLoopsAndSoundsAtAnyLength) {
     WriteFile(path, test_support::WrapMp3(frames, c.wrapping));
     const int music = kit::LoadSound(path.c_str(), 3, kit::SoundUse::Music);
     ASSERT_GT(music, 0);
-    EXPECT_EQ(kit::test::DecodedFrames(music) == 0, c.seconds > 8) << "streamed only when longer than 8 s";
+    EXPECT_EQ(kit::test::DecodedFrames(music), 0) << "read as it plays";
     MixerOutput output;
     ASSERT_EQ(kit::PlaySound(music, kit::PlayMode::Loop), 0);
     EXPECT_EQ(kit::test::ActivePlays(music), 1);
     EXPECT_TRUE(output.Sounds());
 }
 
-INSTANTIATE_TEST_SUITE_P(Kit, LongMusicWrappingTest, testing::ValuesIn(kWrappings),
+INSTANTIATE_TEST_SUITE_P(Kit, MusicWrappingTest, testing::ValuesIn(kWrappings),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// 1,000 Layer I frames at 48 kHz last exactly 8 s, which is not longer.
-struct SplitCase {
-    const char* name;
-    int frames;
-    bool streamed;
-};
-
-void PrintTo(const SplitCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
-const SplitCase kSplit[] = {
-    {"ExactlyEightSecondsIsDecoded", 1000, false},
-    {"OneFrameMoreIsStreamed", 1001, true},
-};
-
-class EightSecondSplitTest : public StreamedMusicTest, public testing::WithParamInterface<SplitCase> {};
-
-TEST_P(EightSecondSplitTest, CountsTheFramesExactly) {
+// A play in the background hands the mixer every sample of the music, in
+// order, exactly as the decoder gives them, then ends by itself: the ring
+// comes round twice in 3 s, and a slow start would show as silence, not as
+// samples lost. It starts at the start of a pass, so the pass that first
+// sounds holds the music from its first sample.
+TEST_F(StreamedMusicTest, PlayedOnceItGivesEverySampleInOrderThenEnds) {
+    const std::string bytes = test_support::Mp3FramesLasting(test_support::ProjectMusic(OLV_SOURCE_RES), 3);
     const std::string path = PathFor("music.mp3");
-    WriteFile(path, test_support::Layer1Frames(GetParam().frames));
+    WriteFile(path, bytes);
     const int music = kit::LoadSound(path.c_str(), 3, kit::SoundUse::Music);
     ASSERT_GT(music, 0);
     int rate = 0;
-    ASSERT_NE(Mix_QuerySpec(&rate, nullptr, nullptr), 0);
-    const int64_t frames = kit::test::DecodedFrames(music);
-    if (GetParam().streamed) {
-        EXPECT_EQ(frames, 0);
-    } else {
-        EXPECT_NEAR(static_cast<double>(frames), 8.0 * rate, 8) << "the whole 8 s, at the mixer's rate";
-    }
+    Uint16 format = 0;
+    int channels = 0;
+    ASSERT_NE(Mix_QuerySpec(&rate, &format, &channels), 0);
+    ASSERT_EQ(format, AUDIO_S16SYS);
+    std::vector<unsigned char> file(bytes.begin(), bytes.end());
+    kit::detail::DecodedSamples decoded;
+    std::string error;
+    ASSERT_EQ(kit::detail::DecodeMp3(file, {format, channels, rate}, size_t{64} << 20, decoded, error),
+              kit::detail::DecodeResult::Decoded)
+        << error;
+    const auto* first = reinterpret_cast<const int16_t*>(decoded.bytes.get());
+    const std::vector<int16_t> expected(first, first + decoded.size / 2);
+    // The music and a pass of silence after it, at most.
+    MixerOutput output(expected.size() / channels + 8192);
+    ASSERT_EQ(kit::PlaySound(music, kit::PlayMode::Background), 0);
+    ASSERT_TRUE(WaitUntil([&] { return kit::test::ActivePlays(music) == 0; })) << "the play never ended";
+    ASSERT_TRUE(output.Passed(2));  // the pass that ended it and the next, both kept
+    const std::vector<int16_t> heard = output.Samples();
+    ASSERT_GE(heard.size(), expected.size());
+    const auto differ = std::mismatch(expected.begin(), expected.end(), heard.begin());
+    EXPECT_EQ(differ.first, expected.end()) << "the first sample that differs is sample "
+                                            << (differ.first - expected.begin()) << " of " << expected.size();
+    EXPECT_TRUE(std::all_of(heard.begin() + static_cast<std::ptrdiff_t>(expected.size()), heard.end(),
+                            [](int16_t sample) { return sample == 0; }))
+        << "silence after the music's end";
+    EXPECT_EQ(kit::test::SoundingPlays(), 0);
 }
-
-INSTANTIATE_TEST_SUITE_P(Kit, EightSecondSplitTest, testing::ValuesIn(kSplit),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 // The project's music joined end to end up to the 32 MiB file cap, written a
 // piece at a time: the file is never whole in this process's memory.
@@ -168,12 +143,12 @@ std::string LargestTrack(const std::string& path) {
     return path;
 }
 
-// Streamed music reads the file checked at its load through the descriptor
-// opened then, as it plays: it holds no copy of the file, and a file put at
-// its path later (silence here) is not what plays. Measured in a process
-// started afresh (the threadsafe death-test style re-runs this test alone),
-// its mixer opened first, so that neither memory freed by earlier tests nor
-// the mixer's own is counted.
+// Music reads the file checked at its load through the descriptor opened
+// then, as it plays: it holds no copy of the file, and a file put at its path
+// later (silence here) is not what plays. Measured in a process started
+// afresh (the threadsafe death-test style re-runs this test alone), its mixer
+// opened first, so that neither memory freed by earlier tests nor the
+// mixer's own is counted.
 TEST_F(StreamedMusicTest, PlaysTheFileItCheckedWithoutACopyOfIt) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
@@ -208,31 +183,34 @@ TEST_F(StreamedMusicTest, PlaysTheFileItCheckedWithoutACopyOfIt) {
         testing::ExitedWithCode(0), "");
 }
 
-// Music with junk in mid-file 8.2 s in is streamed, its frames counted up to
-// the junk, and its looping play sounds through the mixer. Where the pass
-// ends, what the line says and how the play goes on are pulled from the
-// stream directly (MusicStreamJunkTest), without waiting 8 s of mixing.
-TEST_F(StreamedMusicTest, JunkInMidStreamIsStreamedAndSounds) {
+// Music with junk in mid-file 8.2 s in loads, and its looping play sounds
+// through the mixer. Where the pass ends, what the line says and how the
+// play goes on are read from the music's reader directly
+// (MusicReaderJunkTest), without waiting 8 s of mixing.
+TEST_F(StreamedMusicTest, JunkInMidStreamLoadsAndSounds) {
     const std::vector<std::string> tracks = test_support::ProjectMusic(OLV_SOURCE_RES);
     const std::string path = PathFor("junk.mp3");
     WriteFile(path, test_support::Mp3FramesLasting(tracks, 8.2) + std::string(5000, 'x') +
                         test_support::Mp3FramesLasting(tracks, 5));
     const int music = kit::LoadSound(path.c_str(), 3, kit::SoundUse::Music);
     ASSERT_GT(music, 0);
-    ASSERT_EQ(kit::test::DecodedFrames(music), 0) << "streamed";
+    ASSERT_EQ(kit::test::DecodedFrames(music), 0) << "read as it plays";
     MixerOutput output;
     ASSERT_EQ(kit::PlaySound(music, kit::PlayMode::Loop), 0);
     EXPECT_TRUE(output.Sounds());
     EXPECT_EQ(kit::test::ActivePlays(music), 1);
 }
 
-// Two streamed tracks attached to the mixer's music hook and taken off it
-// again while the mixer runs: played, played again, taking the hook over from
-// each other, stopped, deleted while attached or not, and loaded again. The
-// rounds go on until the mixer has made several passes among them, so that
-// its thread fills from streams that the test thread is swapping. Under the
-// sanitizers (make test-asan), a pass on a stream already freed, or one
-// racing its attaching, stops the test.
+// Two tracks attached to the mixer's music hook and taken off it again while
+// the mixer runs: played, played again, taking the hook over from each
+// other, stopped, deleted while attached or not, and loaded again. Each play
+// starts a reader thread that decodes into the play's ring while the mixer
+// copies from it, and each is told to stop by the next. The rounds go on
+// until the mixer has made several passes among them, so that its thread
+// fills from plays that the test thread is swapping, and every reader ends
+// once its play is let go. Under the sanitizers (make test-asan), a pass on
+// a play already freed, a reader left on a freed play, or one racing its
+// attaching, stops the test.
 TEST_F(StreamedMusicTest, HookAttachAndDetachHoldWhileTheMixerRuns) {
     const std::string firstPath = PathFor("first.mp3");
     const std::string secondPath = PathFor("second.mp3");
@@ -243,7 +221,7 @@ TEST_F(StreamedMusicTest, HookAttachAndDetachHoldWhileTheMixerRuns) {
     int second = load(secondPath);
     ASSERT_GT(first, 0);
     ASSERT_GT(second, 0);
-    ASSERT_EQ(kit::test::DecodedFrames(first) + kit::test::DecodedFrames(second), 0) << "both streamed";
+    ASSERT_EQ(kit::test::DecodedFrames(first) + kit::test::DecodedFrames(second), 0) << "read as they play";
 
     constexpr int kMinRounds = 300;
     constexpr int kMinPasses = 5;
@@ -261,8 +239,7 @@ TEST_F(StreamedMusicTest, HookAttachAndDetachHoldWhileTheMixerRuns) {
         ASSERT_EQ(kit::PlaySound(first, kit::PlayMode::Loop), 0);
         ASSERT_EQ(kit::StopSound(first), 0);
         ASSERT_EQ(kit::PlaySound(second, kit::PlayMode::Background), 0);
-        // A load counts the file's frames, a few hundred small reads, so a
-        // track goes and comes back every 8th round only: by turns the one
+        // A track goes and comes back every 8th round: by turns the one
         // attached and the other.
         if (rounds % 8 == 7) {
             const bool firstGoes = rounds / 8 % 2 != 0;
@@ -278,6 +255,8 @@ TEST_F(StreamedMusicTest, HookAttachAndDetachHoldWhileTheMixerRuns) {
     kit::StopSound(first);
     kit::StopSound(second);
     EXPECT_EQ(kit::test::SoundingPlays(), 0);
+    EXPECT_TRUE(WaitUntil([] { return kit::test::MusicReaders() == 0; }))
+        << kit::test::MusicReaders() << " reader threads left running";
 }
 
 }  // namespace

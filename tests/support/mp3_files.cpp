@@ -282,6 +282,18 @@ std::string Mp3FramesLasting(const std::vector<std::string>& pieces, double seco
     }
 }
 
+std::string Mp3CutAfter(const std::string& mp3, double seconds) {
+    double lasting = 0;
+    size_t at = Id3v2Bytes(mp3);
+    while (const auto header = FrameAt(mp3, at)) {
+        if (!IsInfoFrame(mp3, at, *header))
+            lasting += static_cast<double>(header->samples) / static_cast<double>(header->rate);
+        at += header->bytes;
+        if (lasting >= seconds) return mp3.substr(0, at);
+    }
+    return mp3;
+}
+
 std::string Layer1Frames(int count) {
     const std::string frame = Layer1Frame();
     std::string frames;

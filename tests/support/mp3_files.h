@@ -29,6 +29,11 @@ std::string WrapMp3(const std::string& mp3, Mp3Wrapping wrapping);
 // trailing tag, junk).
 std::string Mp3FramesLasting(const std::vector<std::string>& pieces, double seconds);
 
+// mp3 cut after the first sound frame at which its sound frames last at least seconds; all of it when they
+// never do. What stands before its first sound frame (an ID3v2 tag, a Xing/Info frame) is kept as it is, so a
+// decoder still trims the encoder's delay that an Info frame records, as it does for the whole file.
+std::string Mp3CutAfter(const std::string& mp3, double seconds);
+
 // count MPEG-1 Layer I frames, 48 kHz, mono, that decode to sound (not silence); each lasts exactly 384 /
 // 48000 s.
 std::string Layer1Frames(int count);

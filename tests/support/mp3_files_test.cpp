@@ -92,6 +92,22 @@ TEST(Mp3Files, FramesLastingAreCutAtTheFirstFrameThatReachesTheLength) {
     EXPECT_NEAR(test_support::Mp3FramesSeconds(music), static_cast<double>(decoded.frames) / 44100, 1e-9);
 }
 
+// The cut keeps the track's own start, its Info frame among it, so that it
+// starts as the whole track does.
+TEST(Mp3Files, CutAfterKeepsTheStartOfTheFileAndLastsTheLength) {
+    const std::string track = test_support::ReadFileBytes(OLV_SOURCE_RES "/sounds_01/battle_001.mp3");
+    ASSERT_FALSE(track.empty());
+    const std::string cut = test_support::Mp3CutAfter(track, 5.0);
+    ASSERT_LT(cut.size(), track.size());
+    EXPECT_EQ(track.compare(0, cut.size(), cut), 0) << "the cut is the track's first bytes";
+    EXPECT_GE(test_support::Mp3FramesSeconds(cut), 5.0);
+    EXPECT_LT(test_support::Mp3FramesSeconds(cut), 5.0 + 1152.0 / 44100);
+    const Decoded decoded = DecodeWithMpg123(cut);
+    ASSERT_TRUE(decoded.ok);
+    EXPECT_GT(decoded.peak, 1000);
+    EXPECT_EQ(test_support::Mp3CutAfter(track, 1000.0), track) << "a track shorter than the cut stays whole";
+}
+
 TEST(Mp3Files, ApeTagNamesTheSizeOfItsItemsAndFooter) {
     const std::string mp3 = test_support::Layer1Frames(3);
     const std::string file = test_support::WrapMp3(mp3, Mp3Wrapping::ApeTagBefore);

@@ -5,6 +5,8 @@
 
 #include "platform/kit/font.h"
 #include "platform/kit/kit_state.h"
+#include "platform/kit/mp3_source.h"
+#include "platform/kit/music_stream.h"
 #include "platform/kit/png_io.h"
 #include "platform/kit/sound.h"
 #include "platform/kit/testing/memory_backend.h"
@@ -83,6 +85,22 @@ int SoundingPlays() {
 
 int64_t DecodedFrames(int handle) {
     return detail::DecodedFrames(handle);
+}
+
+void HoldMusicReads() {
+    detail::HoldMusicReads(true);
+}
+
+void ReleaseMusicReads() {
+    detail::HoldMusicReads(false);
+}
+
+int HeldMusicReads() {
+    return detail::HeldMusicReads();
+}
+
+int MusicReaders() {
+    return detail::MusicStream::LiveReaders();
 }
 
 Present LastPresent() {

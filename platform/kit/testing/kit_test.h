@@ -44,15 +44,31 @@ struct SoundEvent {
 };
 const std::vector<SoundEvent>& SoundLog();
 void ClearSoundLog();
-// How many plays of the sound are sounding now: its plays from memory (at most
-// its play buffers) and its play as streamed music.
+// How many plays of the sound are sounding now: an effect's plays from memory
+// (at most its play buffers), or the music's one play. A music play sounds
+// from PlaySound until it ends and the mixer has taken all of it, also while
+// its reader is behind.
 int ActivePlays(int handle);
 // How many plays of any sound are sounding now, handles of past sessions
 // included: effect plays and the music.
 int SoundingPlays();
-// Sample frames of the sound held decoded in memory, at the mixer's rate; 0
-// for music streamed from its file and for a handle that is not live.
+// Sample frames of an effect held decoded in memory, at the mixer's rate; 0
+// for music (never held decoded: read as it plays) and for a handle that is
+// not live.
 int64_t DecodedFrames(int handle);
+// Music reads wait from HoldMusicReads() until ReleaseMusicReads(), as reads
+// wait on a file system that has stopped answering; so do the closes of
+// music files, which the kit makes on threads of their own. Only the music's
+// reader and closing threads wait: loads and effects read on. Stopping a
+// play does not end a read's wait. A seam for tests, not a real stall.
+void HoldMusicReads();
+void ReleaseMusicReads();
+// Music reads and closes waiting in that hold now.
+int HeldMusicReads();
+// Music reader threads running now, one for each play until it has read its
+// last or, told to stop, its read under way has returned; also of plays
+// stopped and of past sessions.
+int MusicReaders();
 
 // What the last Flip() put on the real window: the back screen's rows that
 // were copied (each shown as two rows when doubled) and the rectangles they
