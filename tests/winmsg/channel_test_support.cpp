@@ -75,14 +75,13 @@ std::optional<int64_t> Child::ResultWithin(std::chrono::milliseconds limit) {
     return std::nullopt;
 }
 
-void ServeUntilReported(winmsg::Receiver& receiver, const Child& child, const Handler& handler) {
+void ServeUntilReported(winmsg::Receiver& receiver, const Child& child, const Handler& handler,
+                        std::chrono::milliseconds step) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < end) {
-        // Peers whose message is still arriving are looked at again about
-        // every frame, as the battle program does.
         const bool pending = receiver.PendingPeers() > 0;
         pollfd fds[2] = {{receiver.Handle(), POLLIN, 0}, {child.ResultFd(), POLLIN, 0}};
-        if (::poll(fds, 2, pending ? 16 : 1000) < 0 && errno != EINTR) return;
+        if (::poll(fds, 2, pending ? static_cast<int>(step.count()) : 1000) < 0 && errno != EINTR) return;
         if (fds[1].revents != 0) return;
         if (fds[0].revents != 0 || pending) receiver.Poll(handler);
     }

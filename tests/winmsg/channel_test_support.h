@@ -56,8 +56,10 @@ using Handler = std::function<int64_t(const winmsg::Message&)>;
 
 // Polls the receiver whenever a peer waits or a message is still arriving,
 // until the child has reported (or 10 s pass, which fails the test through the
-// missing result).
-void ServeUntilReported(winmsg::Receiver& receiver, const Child& child, const Handler& handler);
+// missing result). A message still arriving is looked at again every step:
+// about every frame by default, as the battle program does.
+void ServeUntilReported(winmsg::Receiver& receiver, const Child& child, const Handler& handler,
+                        std::chrono::milliseconds step = std::chrono::milliseconds(16));
 
 // The wire bytes of one message, built by hand from the documented layout.
 std::vector<unsigned char> MessageBytes(uint32_t message, uint64_t wParam, uint64_t dwData, uint32_t flags,

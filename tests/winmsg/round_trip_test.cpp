@@ -81,24 +81,32 @@ class RoundTripTest : public MessageTest, public ::testing::WithParamInterface<P
 
 TEST_P(RoundTripTest, HandlerSeesTheMessageAndSenderGetsItsResult) {
     const PayloadCase& c = GetParam();
-#if defined(__SANITIZE_THREAD__)
-    // The largest message must arrive whole within the 200 ms a message is
-    // given. Slowed down by ThreadSanitizer on a busy machine, about one try
-    // in three misses that. Sender and receiver are two processes here, so
-    // there is no race for it to find.
-    if (c.size == winmsg::kMaxPayload) GTEST_SKIP() << "a megabyte in 200 ms is not promised under TSan";
-#endif
     const std::vector<unsigned char> payload = winmsg_test::Pattern(c.nullData ? 0 : c.size);
     const unsigned char nothing = 0;
     const void* data = c.nullData ? nullptr : payload.empty() ? &nothing : payload.data();
-    Child sender([&] {
-        const auto window = winmsg::FindWindow("olvarin");
-        if (!window) return int64_t{-1};
-        return winmsg::SendCopyData(*window, kWParam, c.dwData, c.size, data);
-    });
-    winmsg_test::ServeUntilReported(receiver_, sender, Recording(seen_, kAnswer));
+    // The largest message fills the socket's buffer several times over and
+    // must arrive whole within the 200 ms a message is given. This receiver
+    // has nothing else to do, so it looks again at once rather than every
+    // frame. A busy machine can still hold the sender back past 200 ms: the
+    // receiver then drops the message whole and the sender gets 0, as
+    // promised. So it is sent again, a few times at most, and every message
+    // that arrives must be exact.
+    const int tries = c.size == winmsg::kMaxPayload ? 10 : 1;
+    std::optional<int64_t> result;
+    for (int attempt = 0; attempt < tries && result != kAnswer; ++attempt) {
+        Child sender([&] {
+            const auto window = winmsg::FindWindow("olvarin");
+            if (!window) return int64_t{-1};
+            return winmsg::SendCopyData(*window, kWParam, c.dwData, c.size, data);
+        });
+        winmsg_test::ServeUntilReported(receiver_, sender, Recording(seen_, kAnswer),
+                                        std::chrono::milliseconds(1));
+        result = sender.Result();
+        ASSERT_TRUE(result == kAnswer || (result == 0 && seen_.empty()))
+            << "result " << result.value_or(-1) << ", messages seen " << seen_.size();
+    }
 
-    EXPECT_EQ(sender.Result(), kAnswer);
+    EXPECT_EQ(result, kAnswer);
     ASSERT_EQ(seen_.size(), 1u);
     const Seen& got = seen_[0];
     EXPECT_EQ(got.message.message, winmsg::kCopyData);
