@@ -209,7 +209,8 @@ for task in /proc/"$olv_pid"/task/*; do
 done
 olv_after=$(cpu_ticks "$olv_pid") olv_ns_after=$(cpu_ns "$olv_pid")
 bare_after=$(cpu_ticks "$bare_pid") bare_ns_after=$(cpu_ns "$bare_pid")
-# Per thread: the main thread (update, draw, present) apart from the sound mixer.
+# Per thread: the main thread (update, draw, present) apart from the sound
+# threads (the mixer and the music's reader).
 other_ns=0
 for task in /proc/"$olv_pid"/task/*; do
     tid=${task##*/}
