@@ -21,6 +21,7 @@
 
 #include "platform/kit/file_read.h"
 #include "platform/kit/music_reader.h"
+#include "tests/kit/music_cuts.h"
 #include "tests/support/files.h"
 #include "tests/support/mp3_files.h"
 #include "tests/support/temp_dir.h"
@@ -245,19 +246,8 @@ INSTANTIATE_TEST_SUITE_P(Kit, MusicReaderJunkTest, testing::ValuesIn(kFormats),
 // the size checked at the load. A play ends its pass where the file now ends,
 // and one line says so, naming the file, once per play however often a
 // looping play comes round.
-struct CutCase {
-    const char* name;
-    double keep;  // the part of the file left
-};
-
-void PrintTo(const CutCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
-const CutCase kCuts[] = {
-    {"EmptiedToNothing", 0.0},
-    {"CutToHalf", 0.5},
-};
+using kit_test::CutCase;
+using kit_test::kCuts;
 
 class MusicReaderCutFileTest : public testing::TestWithParam<CutCase> {};
 

@@ -22,6 +22,7 @@
 #include "platform/kit/testing/kit_test.h"
 #include "tests/kit/kit_fixture.h"
 #include "tests/kit/mixer_output.h"
+#include "tests/kit/music_cuts.h"
 #include "tests/support/mp3_files.h"
 
 namespace {
@@ -138,19 +139,8 @@ TEST_F(MusicFileFaultsTest, HungMusicReadHoldsUpNeitherTheCloseNorTheExit) {
 // Music loaded, then its file emptied or cut to half under it: each play ends
 // where the file now ends and says so in one line naming the file, once per
 // play. (MusicReaderCutFileTest reads a looping play round and round.)
-struct CutCase {
-    const char* name;
-    double keep;  // the part of the file left
-};
-
-void PrintTo(const CutCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
-const CutCase kCuts[] = {
-    {"EmptiedToNothing", 0.0},
-    {"CutToHalf", 0.5},
-};
+using kit_test::CutCase;
+using kit_test::kCuts;
 
 class MusicFileCutTest : public MusicFileFaultsTest, public testing::WithParamInterface<CutCase> {};
 
