@@ -157,7 +157,7 @@ END {
     printf "Frame cost: CPU time per frame over %d s, ten-enemy battle, both at once on one Xvfb\n", v["cpu.seconds"]
     printf "  olvarin                 %7.3f ms  (clock ticks: %.3f ms)\n", olv_ms, olv_tick_ms
     printf "    main thread           %7.3f ms  (update, draw, present)\n", main_ms
-    printf "    other threads         %7.3f ms  (the sound mixer and the music's reader)\n", other_ms
+    printf "    other threads         %7.3f ms  (the sound mixer and the music reader)\n", other_ms
     printf "  bare SDL2 presenter     %7.3f ms  (clock ticks: %.3f ms; %.2f frames/s; its idle sound mixer included)\n", bare_ms, bare_tick_ms, v["bare.fps"]
     printf "  ratio                   %7.2f     target <= 1.0 (main thread alone %.2f)\n", ratio, main_ratio
     printf "  the same battle made to present every row: %.3f ms against the bare presenter'"'"'s %.3f ms, ratio %.2f (for comparison)\n", full_ms, full_bare_ms, full_ratio
