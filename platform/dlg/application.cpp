@@ -34,7 +34,7 @@ struct HeldMessage {
 // advice to reinstall the program. The toolkit's own threads may speak too.
 std::mutex heldLock;
 std::vector<HeldMessage>* held = nullptr;  // null once the start is over
-QtMessageHandler passOn = nullptr;        // the handler from before the start
+QtMessageHandler passOn = nullptr;         // the handler from before the start
 
 // "NAME is "VALUE"" or "NAME is not set".
 std::string Setting(const char* name) {

@@ -84,8 +84,9 @@ bool CopyAttributes(const std::string& oldPath, int fd) {
         if (end == std::string::npos) end = names->size();
         const std::string name = names->substr(at, end - at);
         if (name.empty() || attr_copy_check_permissions(name.c_str(), nullptr) == 0) continue;
-        const std::optional<std::string> value = ReadSized(
-            [&](char* buffer, size_t size) { return ::getxattr(oldPath.c_str(), name.c_str(), buffer, size); });
+        const std::optional<std::string> value = ReadSized([&](char* buffer, size_t size) {
+            return ::getxattr(oldPath.c_str(), name.c_str(), buffer, size);
+        });
         if (!value) {
             if (errno == ENODATA) continue;  // removed since it was listed
             return false;
@@ -131,7 +132,8 @@ bool StandAsTheOldFile(int fd, int oldFile) {
         if (st.st_uid != old.st_uid || st.st_gid != old.st_gid) return false;
     }
     const std::string oldPath = PathOf(oldFile);
-    return CopyAttributes(oldPath, fd) && CopyAccessList(oldPath, fd) && ::fchmod(fd, old.st_mode & 07777) == 0;
+    return CopyAttributes(oldPath, fd) && CopyAccessList(oldPath, fd) &&
+           ::fchmod(fd, old.st_mode & 07777) == 0;
 }
 
 // The full path of name in folder, for a message; the name alone when the

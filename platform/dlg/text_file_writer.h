@@ -9,8 +9,9 @@
 // see, but for those that /etc/xattr.conf says never to copy. Root sees them
 // all; other users do not see trusted ones, and those are lost. The new file
 // is made for the saver alone and takes all this before its first byte, so
-// no one the old file kept out can ever open it. (A file capability, though
-// carried over, goes at the first write: the kernel drops it at any write.)
+// no one the old file kept out can ever open it. The first write then drops
+// what the kernel drops at any write, also in place: a file capability, and
+// the set-id bits unless the saver is root.
 // A new file at a name that was free is made as it will stay: mode 0666 less
 // the umask, and the folder's default access list.
 // The target itself is emptied and written in place instead where a

@@ -175,7 +175,7 @@ bool Mp3Decodes(const RegularFile& file, const SampleFormat& format, std::string
         if (decoded > 0) return true;
         // A first frame that the encoder's delay takes whole gives nothing.
         if (result == MPG123_OK || result == MPG123_NEW_FORMAT) continue;
-        error = !source.fault.empty()      ? source.fault
+        error = !source.fault.empty()   ? source.fault
                 : result == MPG123_DONE ? "no MPEG audio frames"
                                         : mpg123_strerror(decoder.get());
         return false;

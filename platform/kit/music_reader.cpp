@@ -22,8 +22,9 @@ MusicReader::MusicReader(std::shared_ptr<const RegularFile> file, std::string pa
 
 MusicReader::~MusicReader() = default;
 
-// libmpg123 reads the file's end as it opens, so the opening waits for the
-// streaming thread too.
+// libmpg123 reads the end of the file as it opens it, and that read may wait
+// on the file system. So the decoder opens at the first Read, on the
+// streaming thread, never where the play starts.
 bool MusicReader::Open() {
     opened_ = true;
     std::string error;

@@ -26,8 +26,9 @@ public:
     // reader thread of its own. Null with error set when no thread starts.
     // The thread shares the stream: it lives on, stopped, past the last
     // other owner, until the read it is in returns.
-    static std::shared_ptr<MusicStream> Start(std::shared_ptr<const RegularFile> file, const std::string& path,
-                                              const SampleFormat& format, bool loop, std::string& error);
+    static std::shared_ptr<MusicStream> Start(std::shared_ptr<const RegularFile> file,
+                                              const std::string& path, const SampleFormat& format, bool loop,
+                                              std::string& error);
     ~MusicStream();
     MusicStream(const MusicStream&) = delete;
     MusicStream& operator=(const MusicStream&) = delete;

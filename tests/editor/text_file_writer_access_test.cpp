@@ -162,7 +162,8 @@ private:
                     const auto* event = reinterpret_cast<const inotify_event*>(p);
                     if (event->len > 0) {
                         ++got.created;
-                        const int fd = ::openat(dir, event->name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+                        const int fd =
+                            ::openat(dir, event->name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
                         if (fd >= 0) {
                             ++got.opened;
                             if (held < kMaxHandles) {
@@ -290,11 +291,12 @@ const WatchedFolderCase kWatchedFolderCases[] = {
     {"DefaultAccessListLetsNobodyIn", "u::rwx,u:nobody:rw-,g::r-x,m::rwx,o::r-x"},
 };
 
-class NewFileWatchedByNobodyTest : public TempDirTest, public ::testing::WithParamInterface<WatchedFolderCase> {
-};
+class NewFileWatchedByNobodyTest : public TempDirTest,
+                                   public ::testing::WithParamInterface<WatchedFolderCase> {};
 
 TEST_P(NewFileWatchedByNobodyTest, UserWhoOpensTheNewFileAtItsCreationReadsNothingOfAPrivateSave) {
-    if (::geteuid() != 0) GTEST_SKIP() << "only root can keep a file from another user and watch as that user";
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can keep a file from another user and watch as that user";
     const ScopedUmask umask(022);
     ASSERT_EQ(::chmod(dir_.c_str(), 0711), 0);
     const fs::path folder = dir_ / "folder";
@@ -346,7 +348,7 @@ const std::string kBinaryValue("\0party\0\xff", 8);
 // only root can keep what the file has.
 struct KeepCase {
     const char* name;
-    const char* rootSaves;  // why only root: the reason to skip elsewhere
+    const char* rootSaves;      // why only root: the reason to skip elsewhere
     const char* accessList;     // none: the mode alone
     const char* folderDefault;  // the folder's default access list, if any
     mode_t setIdBits;
@@ -358,13 +360,31 @@ void PrintTo(const KeepCase& c, std::ostream* os) {
 }
 
 const KeepCase kKeepCases[] = {
-    {"StrangerShutOutAnotherUserAndGroupMayWrite", nullptr, kAccessList, nullptr, 0,
+    {"StrangerShutOutAnotherUserAndGroupMayWrite",
+     nullptr,
+     kAccessList,
+     nullptr,
+     0,
      {{"user.party", kBinaryValue}}},
     // A new file takes the folder's default access list; the old file had none.
-    {"NoAccessListInAFolderWithADefaultOne", nullptr, nullptr, "u::rwx,u:54321:rw-,g::r-x,m::rwx,o::---", 0, {}},
+    {"NoAccessListInAFolderWithADefaultOne",
+     nullptr,
+     nullptr,
+     "u::rwx,u:54321:rw-,g::r-x,m::rwx,o::---",
+     0,
+     {}},
     // A change of owner clears these bits, and setting an access list may too.
-    {"SetIdBitsBesideAnAccessList", "a write by anyone but root clears the set-user-id bit", "u::rwx,u:54321:---,g::rwx,m::rwx,o::---", nullptr, 06000, {}},
-    {"TrustedAndSecurityAttributes", "only root may set trusted and security attributes", nullptr, nullptr, 0,
+    {"SetIdBitsBesideAnAccessList",
+     "a write by anyone but root clears the set-user-id bit",
+     "u::rwx,u:54321:---,g::rwx,m::rwx,o::---",
+     nullptr,
+     06000,
+     {}},
+    {"TrustedAndSecurityAttributes",
+     "only root may set trusted and security attributes",
+     nullptr,
+     nullptr,
+     0,
      {{"trusted.party", kBinaryValue}, {"security.party", kBinaryValue}, {"user.party", "x"}}},
 };
 
@@ -377,7 +397,8 @@ TEST_P(ReplacementKeepsTest, AccessListAndAttributesByteForByte) {
     const fs::path target = folder.AddFile("party.csv", "old", 0640);
     std::string skip;
     if (c.accessList) skip = SetAccessList(target, ACL_TYPE_ACCESS, c.accessList);
-    if (skip.empty() && c.folderDefault) skip = SetAccessList(folder.Path(), ACL_TYPE_DEFAULT, c.folderDefault);
+    if (skip.empty() && c.folderDefault)
+        skip = SetAccessList(folder.Path(), ACL_TYPE_DEFAULT, c.folderDefault);
     if (skip.empty()) skip = SetAttributes(target, c.attributes);
     if (!skip.empty()) GTEST_SKIP() << skip;
     struct stat before {};
@@ -427,7 +448,11 @@ void PrintTo(const InPlaceCase& c, std::ostream* os) {
 const InPlaceCase kInPlaceCases[] = {
     {"AccessListTheNewFileRefuses", nullptr, kAccessList, {{"user.party", kBinaryValue}}, true},
     // Anyone sees security attributes, but only root may set them.
-    {"SecurityAttributeTheSaverMayNotSet", "only root may give a file a security attribute", nullptr, {{"security.party", kBinaryValue}}, false},
+    {"SecurityAttributeTheSaverMayNotSet",
+     "only root may give a file a security attribute",
+     nullptr,
+     {{"security.party", kBinaryValue}},
+     false},
 };
 
 class CarriedOverOrInPlaceTest : public TempDirTest, public ::testing::WithParamInterface<InPlaceCase> {};

@@ -1,5 +1,7 @@
 #include "tests/kit/kit_fixture.h"
 
+#include <fstream>
+
 #include "platform/kit/kit.h"
 #include "platform/kit/testing/kit_test.h"
 
@@ -17,6 +19,14 @@ void KitTest::TearDown() {
 
 std::string KitTest::PathFor(const std::string& name) const {
     return dir_ + "/" + name;
+}
+
+std::string KitTest::MakeFile(const std::string& name, const std::string& bytes) const {
+    const std::string path = PathFor(name);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    EXPECT_TRUE(out.good()) << path;
+    return path;
 }
 
 std::string KitTest::MakePng(const std::string& name, int width, int height,

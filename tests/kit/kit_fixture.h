@@ -21,6 +21,8 @@ protected:
 
     // A fresh file name in this test's own folder.
     std::string PathFor(const std::string& name) const;
+    // A file of bytes in this test's folder; returns its path.
+    std::string MakeFile(const std::string& name, const std::string& bytes) const;
     // A PNG of the given pixels in this test's folder; returns its path.
     std::string MakePng(const std::string& name, int width, int height,
                         const std::vector<uint32_t>& argb) const;

@@ -255,13 +255,14 @@ TEST_P(MusicReaderCutFileTest, EndsThePassWhereTheFileNowEndsSayingSoOncePerPlay
     const SampleFormat format{AUDIO_S16SYS, 2, 44100};
     const test_support::TempDir folder("kit");
     const std::string path = (folder.Path() / "music.mp3").string();
-    std::ofstream(path, std::ios::binary) << test_support::Mp3FramesLasting(
-        test_support::ProjectMusic(OLV_SOURCE_RES), 2);
+    std::ofstream(path, std::ios::binary)
+        << test_support::Mp3FramesLasting(test_support::ProjectMusic(OLV_SOURCE_RES), 2);
     std::string error;
     const std::shared_ptr<const kit::detail::RegularFile> file =
         kit::detail::RegularFile::Open(path, size_t{32} << 20, error);
     ASSERT_NE(file, nullptr) << error;
-    std::filesystem::resize_file(path, static_cast<uintmax_t>(static_cast<double>(file->Size()) * GetParam().keep));
+    std::filesystem::resize_file(path,
+                                 static_cast<uintmax_t>(static_cast<double>(file->Size()) * GetParam().keep));
 
     for (const bool loop : {false, true}) {
         testing::internal::CaptureStderr();

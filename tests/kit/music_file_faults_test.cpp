@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -28,12 +27,6 @@
 namespace {
 
 using MusicFileFaultsTest = KitTest;
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    EXPECT_TRUE(out.good()) << path;
-}
 
 int LoadMusic(const std::string& path) {
     return kit::LoadSound(path.c_str(), 3, kit::SoundUse::Music);
@@ -67,12 +60,10 @@ bool ReturnWhileReadsHang(const std::function<void()>& steps) {
 // lets go of a third music, never played, whose close would wait on that
 // file system too.
 TEST_F(MusicFileFaultsTest, HungMusicReadStall_FramesEffectsStopsPlaysAndShutdownGoOn) {
-    const std::string battlePath = PathFor("battle.mp3");
-    const std::string victoryPath = PathFor("victory.mp3");
-    const std::string defeatPath = PathFor("defeat.mp3");
-    WriteFile(battlePath, test_support::Mp3FramesLasting(test_support::ProjectMusic(OLV_SOURCE_RES), 9));
-    WriteFile(victoryPath, test_support::Layer1Frames(250));
-    WriteFile(defeatPath, test_support::Layer1Frames(250));
+    const std::string battlePath =
+        MakeFile("battle.mp3", test_support::Mp3FramesLasting(test_support::ProjectMusic(OLV_SOURCE_RES), 9));
+    const std::string victoryPath = MakeFile("victory.mp3", test_support::Layer1Frames(250));
+    const std::string defeatPath = MakeFile("defeat.mp3", test_support::Layer1Frames(250));
     const int battle = LoadMusic(battlePath);
     const int victory = LoadMusic(victoryPath);
     const int effect = kit::LoadSound(OLV_SOURCE_RES "/sounds_02/001.mp3", 3, kit::SoundUse::Effect);
@@ -119,8 +110,8 @@ TEST_F(MusicFileFaultsTest, HungMusicReadStall_FramesEffectsStopsPlaysAndShutdow
 // rather than hanging the suite.
 TEST_F(MusicFileFaultsTest, HungMusicReadHoldsUpNeitherTheCloseNorTheExit) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::string path = PathFor("music.mp3");
-    WriteFile(path, test_support::Mp3FramesLasting(test_support::ProjectMusic(OLV_SOURCE_RES), 9));
+    const std::string path =
+        MakeFile("music.mp3", test_support::Mp3FramesLasting(test_support::ProjectMusic(OLV_SOURCE_RES), 9));
     EXPECT_EXIT(
         {
             alarm(20);
@@ -145,8 +136,8 @@ using kit_test::kCuts;
 class MusicFileCutTest : public MusicFileFaultsTest, public testing::WithParamInterface<CutCase> {};
 
 TEST_P(MusicFileCutTest, EachPlaySaysSoInOneLineNamingTheFile) {
-    const std::string path = PathFor("music.mp3");
-    WriteFile(path, test_support::Mp3FramesLasting(test_support::ProjectMusic(OLV_SOURCE_RES), 2));
+    const std::string path =
+        MakeFile("music.mp3", test_support::Mp3FramesLasting(test_support::ProjectMusic(OLV_SOURCE_RES), 2));
     const int music = LoadMusic(path);
     ASSERT_GT(music, 0);
     const auto size = std::filesystem::file_size(path);

@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -46,14 +45,6 @@ const LengthCase kLengths[] = {
 
 class MusicLengthTest : public KitTest, public testing::WithParamInterface<LengthCase> {
 protected:
-    std::string Write(const std::string& name, const std::string& bytes) {
-        const std::string path = PathFor(name);
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << bytes;
-        EXPECT_TRUE(out.good()) << path;
-        return path;
-    }
-
     // What the mixer puts out for a play of handle, kFrames sample frames
     // from the start of the pass it first sounds in: every play starts at the
     // start of a pass.
@@ -86,9 +77,9 @@ TEST_P(MusicLengthTest, FiveSecondsAndWholeStartAtTheSameSampleAndLevel) {
     const bool info = GetParam().infoFrame;
     const double trackSeconds = test_support::Mp3FramesSeconds(track);
     const std::string whole =
-        Write("whole.mp3", info ? track : test_support::Mp3FramesLasting({track}, trackSeconds));
-    const std::string cut = Write("cut.mp3", info ? test_support::Mp3CutAfter(track, 5)
-                                                  : test_support::Mp3FramesLasting({track}, 5));
+        MakeFile("whole.mp3", info ? track : test_support::Mp3FramesLasting({track}, trackSeconds));
+    const std::string cut = MakeFile(
+        "cut.mp3", info ? test_support::Mp3CutAfter(track, 5) : test_support::Mp3FramesLasting({track}, 5));
     const int wholeMusic = kit::LoadSound(whole.c_str(), 3, kit::SoundUse::Music);
     const int cutMusic = kit::LoadSound(cut.c_str(), 3, kit::SoundUse::Music);
     const int cutEffect = kit::LoadSound(cut.c_str(), 3, kit::SoundUse::Effect);

@@ -180,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(Kit, EffectPastTheBoundTest, testing::ValuesIn(kPastThe
 // a hint set earlier, as the kit's first load sets them, races the thread.
 bool MixerMadeAPass() {
     std::atomic<bool> mixed{false};
-    Mix_SetPostMix([](void* flag, Uint8*, int) { static_cast<std::atomic<bool>*>(flag)->store(true); }, &mixed);
+    Mix_SetPostMix([](void* flag, Uint8*, int) { static_cast<std::atomic<bool>*>(flag)->store(true); },
+                   &mixed);
     const Uint64 deadline = SDL_GetTicks64() + 5000;
     while (!mixed && SDL_GetTicks64() < deadline) SDL_Delay(1);
     Mix_SetPostMix(nullptr, nullptr);  // takes the mixer's lock: no pass is left using mixed

@@ -31,12 +31,6 @@ namespace {
 
 using test_support::Mp3Wrapping;
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    EXPECT_TRUE(out.good()) << path;
-}
-
 using StreamedMusicTest = KitTest;
 
 // Music of a few seconds and of half a minute loads, loops and sounds,
@@ -71,8 +65,7 @@ TEST_P(MusicWrappingTest, LoadsLoopsAndSoundsAtAnyLength) {
     const std::string frames =
         c.layer1 ? test_support::Layer1Frames(c.seconds * 48000 / 384)
                  : test_support::Mp3FramesLasting(test_support::ProjectMusic(OLV_SOURCE_RES), c.seconds);
-    const std::string path = PathFor("music.mp3");
-    WriteFile(path, test_support::WrapMp3(frames, c.wrapping));
+    const std::string path = MakeFile("music.mp3", test_support::WrapMp3(frames, c.wrapping));
     const int music = kit::LoadSound(path.c_str(), 3, kit::SoundUse::Music);
     ASSERT_GT(music, 0);
     EXPECT_EQ(kit::test::DecodedFrames(music), 0) << "read as it plays";
@@ -92,8 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Kit, MusicWrappingTest, testing::ValuesIn(kWrappings),
 // sounds holds the music from its first sample.
 TEST_F(StreamedMusicTest, PlayedOnceItGivesEverySampleInOrderThenEnds) {
     const std::string bytes = test_support::Mp3FramesLasting(test_support::ProjectMusic(OLV_SOURCE_RES), 3);
-    const std::string path = PathFor("music.mp3");
-    WriteFile(path, bytes);
+    const std::string path = MakeFile("music.mp3", bytes);
     const int music = kit::LoadSound(path.c_str(), 3, kit::SoundUse::Music);
     ASSERT_GT(music, 0);
     int rate = 0;
@@ -189,9 +181,9 @@ TEST_F(StreamedMusicTest, PlaysTheFileItCheckedWithoutACopyOfIt) {
 // (MusicReaderJunkTest), without waiting 8 s of mixing.
 TEST_F(StreamedMusicTest, JunkInMidStreamLoadsAndSounds) {
     const std::vector<std::string> tracks = test_support::ProjectMusic(OLV_SOURCE_RES);
-    const std::string path = PathFor("junk.mp3");
-    WriteFile(path, test_support::Mp3FramesLasting(tracks, 8.2) + std::string(5000, 'x') +
-                        test_support::Mp3FramesLasting(tracks, 5));
+    const std::string path =
+        MakeFile("junk.mp3", test_support::Mp3FramesLasting(tracks, 8.2) + std::string(5000, 'x') +
+                                 test_support::Mp3FramesLasting(tracks, 5));
     const int music = kit::LoadSound(path.c_str(), 3, kit::SoundUse::Music);
     ASSERT_GT(music, 0);
     ASSERT_EQ(kit::test::DecodedFrames(music), 0) << "read as it plays";
@@ -212,10 +204,9 @@ TEST_F(StreamedMusicTest, JunkInMidStreamLoadsAndSounds) {
 // a play already freed, a reader left on a freed play, or one racing its
 // attaching, stops the test.
 TEST_F(StreamedMusicTest, HookAttachAndDetachHoldWhileTheMixerRuns) {
-    const std::string firstPath = PathFor("first.mp3");
-    const std::string secondPath = PathFor("second.mp3");
-    WriteFile(firstPath, test_support::Mp3FramesLasting(test_support::ProjectMusic(OLV_SOURCE_RES), 9));
-    WriteFile(secondPath, test_support::Layer1Frames(1100));  // 8.8 s
+    const std::string firstPath =
+        MakeFile("first.mp3", test_support::Mp3FramesLasting(test_support::ProjectMusic(OLV_SOURCE_RES), 9));
+    const std::string secondPath = MakeFile("second.mp3", test_support::Layer1Frames(1100));  // 8.8 s
     auto load = [](const std::string& path) { return kit::LoadSound(path.c_str(), 3, kit::SoundUse::Music); };
     int first = load(firstPath);
     int second = load(secondPath);
