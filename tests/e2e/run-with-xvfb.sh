@@ -2,10 +2,14 @@
 # Runs a command on a private Xvfb whose display number the server picks
 # (-displayfd), so that tests can run side by side. The server is stopped when
 # the command ends; the command's exit status is returned.
+# -noreset: by default the server resets when its last client leaves, and a
+# client that connects in that moment is dropped. Tests poll with short-lived
+# clients (xdotool, the probe) while the program connects, so on a busy
+# machine the program would now and then find no display at all.
 set -u
 
 dispfile=$(mktemp "${TMPDIR:-/tmp}/xvfb-display.XXXXXX") || exit 125
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dispfile" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$dispfile" 2>/dev/null &
 xvfb_pid=$!
 
 cleanup() {
