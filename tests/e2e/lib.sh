@@ -97,17 +97,17 @@ e2e_find_window() {
 # The window shows before that (the sound device opens in between), and a
 # message sent then finds no window. Fails when the program ends first.
 e2e_await_channel() {
-    local key program deadline=$((SECONDS + 30))
+    local title=$1 started=$2 key
     # The socket's name: the hex of the ASCII-lowercased title, a dot, the pid.
-    key=$(printf '%s' "$1" | LC_ALL=C tr 'A-Z' 'a-z' | od -An -v -tx1 | tr -d ' \n')
-    while :; do
-        kill -0 "$2" 2>/dev/null || fail "the program ended before its window \"$1\" could receive messages"
+    key=$(printf '%s' "$title" | LC_ALL=C tr 'A-Z' 'a-z' | od -An -v -tx1 | tr -d ' \n')
+    channel_bound() {
+        local program
+        kill -0 "$started" 2>/dev/null || fail "the program ended before its window \"$title\" could receive messages"
         # Under timeout the program is timeout's child.
-        program=$(pgrep -P "$2" | head -n1)
-        [[ -n "$program" && -S "$XDG_RUNTIME_DIR/kitwin/$key.$program" ]] && return 0
-        ((SECONDS < deadline)) || fail "the window \"$1\" bound no message socket within 30 s"
-        sleep 0.05
-    done
+        program=$(pgrep -P "$started" | head -n1)
+        [[ -n "$program" && -S "$XDG_RUNTIME_DIR/kitwin/$key.$program" ]]
+    }
+    e2e_poll 30 channel_bound || fail "the window \"$title\" bound no message socket within 30 s"
 }
 
 # e2e_start_olvarin PROGRAM RES SECONDS: olvarin in a game folder with a copy
