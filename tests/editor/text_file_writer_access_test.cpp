@@ -270,6 +270,17 @@ std::string SetAttributes(const fs::path& path, const std::vector<Attribute>& at
     return "";
 }
 
+// Gives path an access list (none: the mode alone) and the attributes; the
+// reason when it cannot, for the test to skip.
+std::string GiveAccessListAndAttributes(const fs::path& path, const char* accessList,
+                                        const std::vector<Attribute>& attributes) {
+    if (accessList) {
+        const std::string reason = SetAccessList(path, ACL_TYPE_ACCESS, accessList);
+        if (!reason.empty()) return reason;
+    }
+    return SetAttributes(path, attributes);
+}
+
 // Root saves its private file (0600) in a folder that nobody may read and pass
 // through but not write in. The new file for each save appears beside the
 // target, and nobody tries to open it at once. Once open, a handle reads
@@ -395,11 +406,9 @@ TEST_P(ReplacementKeepsTest, AccessListAndAttributesByteForByte) {
     if (c.rootSaves && ::geteuid() != 0) GTEST_SKIP() << c.rootSaves;
     test_support::NobodysFolder folder(dir_, "folder");
     const fs::path target = folder.AddFile("party.csv", "old", 0640);
-    std::string skip;
-    if (c.accessList) skip = SetAccessList(target, ACL_TYPE_ACCESS, c.accessList);
+    std::string skip = GiveAccessListAndAttributes(target, c.accessList, c.attributes);
     if (skip.empty() && c.folderDefault)
         skip = SetAccessList(folder.Path(), ACL_TYPE_DEFAULT, c.folderDefault);
-    if (skip.empty()) skip = SetAttributes(target, c.attributes);
     if (!skip.empty()) GTEST_SKIP() << skip;
     struct stat before {};
     ASSERT_EQ(::lstat(target.c_str(), &before), 0);
@@ -462,9 +471,7 @@ TEST_P(CarriedOverOrInPlaceTest, WhatANewFileCannotTakeIsWrittenInPlace) {
     if (c.needsRoot && ::geteuid() != 0) GTEST_SKIP() << c.needsRoot;
     test_support::NobodysFolder folder(dir_, "folder");
     const fs::path target = folder.AddFile("party.csv", "old contents, longer than the new ones", 0644);
-    std::string skip;
-    if (c.accessList) skip = SetAccessList(target, ACL_TYPE_ACCESS, c.accessList);
-    if (skip.empty()) skip = SetAttributes(target, c.attributes);
+    const std::string skip = GiveAccessListAndAttributes(target, c.accessList, c.attributes);
     if (!skip.empty()) GTEST_SKIP() << skip;
     struct stat before {};
     ASSERT_EQ(::lstat(target.c_str(), &before), 0);
