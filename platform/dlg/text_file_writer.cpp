@@ -67,13 +67,15 @@ std::optional<std::string> ReadSized(Read read) {
 }
 
 // Gives the new file each extended attribute of the old one that the saver
-// can see, as cp --preserve=all does. Access lists are left to
-// CopyAccessList; libattr's check also leaves out what /etc/xattr.conf says
-// never to copy. An attribute the new file already holds with the same value
-// (a security label the system gave it) is not set again. False when an
-// attribute cannot be read or set. libattr's own copy functions do not fit:
-// attr_copy_file lists with llistxattr, which stops at the /proc link instead
-// of following it, and attr_copy_fd needs the old file open for reading.
+// can see, as cp --preserve=all does. libattr's check leaves out the access
+// lists (CopyAccessList copies those) and what /etc/xattr.conf says never to
+// copy. An attribute the new file already holds with the same value is not
+// set again: the system may have given it a security label. False when an
+// attribute cannot be read or set.
+// libattr's own copy functions do not fit. attr_copy_file lists with
+// llistxattr, which stops at the /proc link instead of following it. And
+// attr_copy_fd needs the old file open for reading, which a saver who may
+// only write it cannot do.
 bool CopyAttributes(const std::string& oldPath, int fd) {
     const std::optional<std::string> names =
         ReadSized([&](char* buffer, size_t size) { return ::listxattr(oldPath.c_str(), buffer, size); });
@@ -116,12 +118,13 @@ bool CopyAccessList(const std::string& oldPath, int fd) {
 // Makes the new file stand as the old one stands: owner and group, extended
 // attributes, access list, and then the mode. A change of owner clears the
 // set-id bits and file capabilities, so the owner comes first and the mode
-// last. The old file is read through oldFile, the path-only descriptor that
-// the walk checked. Its /proc path reaches that file, readable to the saver
-// or not, and never another file put at its name since; without /proc
-// nothing can be read. False when anything cannot be carried over: another
-// owner, or a group not the saver's, cannot be given away, and some
-// attributes may be set by root alone.
+// last.
+// The old file is read through oldFile, the path-only descriptor that the
+// walk checked. Its /proc path reaches that very file, even where the saver
+// may not read it. It never reaches another file put at the name since.
+// Without /proc nothing can be read.
+// False when anything cannot be carried over: another owner, or a group not
+// the saver's, cannot be given away, and some attributes only root may set.
 bool StandAsTheOldFile(int fd, int oldFile) {
     struct stat old;
     struct stat st;
